@@ -1,0 +1,285 @@
+#include "console.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include <poll.h>
+#include <unistd.h>
+
+namespace console {
+
+Reader::Reader(Source source, std::size_t capacity)
+    : source_(std::move(source)), capacity_(capacity), buf_(new char[capacity])
+{
+}
+
+bool Reader::fill()
+{
+    if (ended_)
+        return false;
+    const std::size_t n = source_(buf_.get(), capacity_);
+    if (n == 0) {
+        ended_ = true;
+        return false;
+    }
+    pos_ = buf_.get();
+    end_ = pos_ + n;
+    return true;
+}
+
+bool Reader::skip_whitespace()
+{
+    for (;;) {
+        while (pos_ < end_) {
+            if (!is_whitespace(*pos_))
+                return true;
+            ++pos_;
+        }
+        if (!fill())
+            return false;
+    }
+}
+
+Got Reader::integer(int& x)
+{
+    if (!skip_whitespace())
+        return Got::end;
+    const bool negative = *pos_ == '-';
+    if (*pos_ == '-' || *pos_ == '+')
+        ++pos_;
+    const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
+    std::uint64_t value = 0;
+    bool digits = false;
+    while (more() && *pos_ >= '0' && *pos_ <= '9') {
+        if (value <= limit)
+            value = value * 10 + static_cast<std::uint64_t>(*pos_ - '0');
+        digits = true;
+        ++pos_;
+    }
+    if (!digits || value > limit) {
+        while (more() && !is_whitespace(*pos_))
+            ++pos_;
+        return Got::unreadable;
+    }
+    x = static_cast<int>(negative ? -static_cast<std::int64_t>(value)
+                                  : static_cast<std::int64_t>(value));
+    return Got::value;
+}
+
+Got Reader::word(std::string& w)
+{
+    w.clear();
+    if (!skip_whitespace())
+        return Got::end;
+    do {
+        const char* start = pos_;
+        while (pos_ < end_ && !is_whitespace(*pos_))
+            ++pos_;
+        w.append(start, pos_);
+    } while (pos_ == end_ && fill());
+    return Got::value;
+}
+
+Got Reader::character(char& c)
+{
+    if (!skip_whitespace())
+        return Got::end;
+    c = *pos_++;
+    return Got::value;
+}
+
+Got Reader::line(std::string& s)
+{
+    s.clear();
+    bool any = false;
+    while (more()) {
+        any = true;
+        const auto* nl = static_cast<const char*>(
+            std::memchr(pos_, '\n', static_cast<std::size_t>(end_ - pos_)));
+        if (nl) {
+            s.append(pos_, nl);
+            pos_ = nl + 1;
+            return Got::value;
+        }
+        s.append(pos_, end_);
+        pos_ = end_;
+    }
+    return any ? Got::value : Got::end;
+}
+
+Writer::Writer(Sink sink, std::size_t capacity)
+    : sink_(std::move(sink)), capacity_(capacity), buf_(new char[capacity])
+{
+}
+
+void Writer::put(std::string_view s)
+{
+    if (s.size() > capacity_) {
+        flush();
+        sink_(s.data(), s.size());
+        return;
+    }
+    room(s.size());
+    std::memcpy(buf_.get() + used_, s.data(), s.size());
+    used_ += s.size();
+}
+
+void Writer::put(char c)
+{
+    room(1);
+    buf_[used_++] = c;
+}
+
+void Writer::put(int v)
+{
+    room(11);
+    char* at = buf_.get() + used_;
+    used_ += static_cast<std::size_t>(std::to_chars(at, at + 11, v).ptr - at);
+}
+
+void Writer::flush()
+{
+    if (used_ == 0)
+        return;
+    // Emptied first: a sink that ends the program must not meet it again.
+    const std::size_t n = used_;
+    used_ = 0;
+    sink_(buf_.get(), n);
+}
+
+namespace {
+
+const char no_input[] = "hiba: varatlanul veget ert a bemenet";
+const char bad_input[] = "hiba: a bemenet nem olvashato";
+const char bad_output[] = "hiba: a kimenet nem irhato";
+const char no_memory[] = "hiba: nincs eleg memoria";
+
+[[noreturn]] void stop(const char* message)
+{
+    const std::size_t n = std::strlen(message);
+    char text[64];
+    std::memcpy(text, message, n);
+    text[n] = '\n';
+    (void)!::write(STDERR_FILENO, text, n + 1);
+    ::_exit(1);
+}
+
+void wait_for(int fd, short events)
+{
+    pollfd p{fd, events, 0};
+    ::poll(&p, 1, -1);
+}
+
+void write_stdout(const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(STDOUT_FILENO, data, size);
+        if (n > 0) {
+            data += n;
+            size -= static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            wait_for(STDOUT_FILENO, POLLOUT);
+        } else {
+            stop(bad_output);
+        }
+    }
+}
+
+std::size_t read_stdin(char* buf, std::size_t cap);
+struct Console;
+Console& the_console();
+
+// Standard input is tied to standard output: the reader flushes the writer
+// before each wait, and the writer is flushed once more at exit.
+struct Console
+{
+    Writer out{write_stdout};
+    Reader in{read_stdin};
+
+    Console()
+    {
+        // A reader that went away is an output error like any other.
+        std::signal(SIGPIPE, SIG_IGN);
+        std::set_new_handler([] { the_console().fail(no_memory); });
+    }
+    ~Console() { out.flush(); }
+
+    [[noreturn]] void fail(const char* message)
+    {
+        out.flush();
+        stop(message);
+    }
+};
+
+Console& the_console()
+{
+    static Console console;
+    return console;
+}
+
+// Made before main, so that its destructor runs after main returns.
+[[maybe_unused]] Console& made_early = the_console();
+
+std::size_t read_stdin(char* buf, std::size_t cap)
+{
+    the_console().out.flush();
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, buf, cap);
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            wait_for(STDIN_FILENO, POLLIN);
+        else
+            the_console().fail(bad_input);
+    }
+}
+
+} // namespace
+
+Writer& out()
+{
+    return the_console().out;
+}
+
+bool input_ended()
+{
+    return the_console().in.ended();
+}
+
+bool read_integer(int& x)
+{
+    switch (the_console().in.integer(x)) {
+    case Got::value:
+        return true;
+    case Got::unreadable:
+        return false;
+    case Got::end:
+        break;
+    }
+    the_console().fail(no_input);
+}
+
+void read_word(std::string& w)
+{
+    the_console().in.word(w);
+}
+
+void read_character(char& c)
+{
+    if (the_console().in.character(c) == Got::end)
+        the_console().fail(no_input);
+}
+
+void read_line(std::string& s)
+{
+    the_console().in.line(s);
+}
+
+} // namespace console

@@ -1,0 +1,171 @@
+// The console conventions of all nine programs: checked reads of integers,
+// words, characters and lines from standard input, and output that is
+// gathered in a buffer yet always visible before the program waits for input.
+//
+// The programs use the free functions at the bottom. Reader and Writer are
+// the same machinery over any source or sink, so that it can be tested on
+// in-memory input.
+#pragma once
+
+#include <charconv>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace console {
+
+// Blank, horizontal tab, line feed, vertical tab, form feed, carriage return.
+constexpr bool is_whitespace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Remainder of truncating division, with the sign of the dividend. It is
+// defined for every pair: nothing but 0 is a multiple of 0, and -1 divides
+// everything (INT_MIN % -1 would trap).
+constexpr int remainder(int a, int b)
+{
+    if (b == 0)
+        return a;
+    if (b == -1)
+        return 0;
+    return a % b;
+}
+
+enum class Got { value, unreadable, end };
+
+class Reader
+{
+  public:
+    // Fills buf with at most cap bytes and returns how many; 0 at the end.
+    using Source = std::function<std::size_t(char* buf, std::size_t cap)>;
+
+    explicit Reader(Source source, std::size_t capacity = std::size_t{1} << 17);
+
+    // Optional sign and decimal digits, after skipped whitespace; the number
+    // ends before the first byte that cannot continue it. A token that is no
+    // 32-bit number is discarded up to the next whitespace: unreadable.
+    Got integer(int& x);
+    // A run of non-whitespace after skipped whitespace; empty at the end.
+    Got word(std::string& w);
+    // The first byte after skipped whitespace.
+    Got character(char& c);
+    // Everything up to the next newline, which is consumed and not stored.
+    // At the end the line holds what came before it; end if that is nothing.
+    Got line(std::string& s);
+
+    bool ended() const { return ended_; }
+
+  private:
+    bool more() { return pos_ < end_ || fill(); }
+    bool fill();
+    bool skip_whitespace();
+
+    Source source_;
+    std::size_t capacity_;
+    std::unique_ptr<char[]> buf_;
+    const char* pos_ = nullptr;
+    const char* end_ = nullptr;
+    bool ended_ = false;
+};
+
+class Writer
+{
+  public:
+    // Takes every byte it is given, or ends the program.
+    using Sink = std::function<void(const char* data, std::size_t size)>;
+
+    explicit Writer(Sink sink, std::size_t capacity = std::size_t{1} << 17);
+
+    void put(std::string_view s);
+    void put(char c);
+    void put(int v);
+    void flush();
+
+  private:
+    void room(std::size_t n)
+    {
+        if (capacity_ - used_ < n)
+            flush();
+    }
+
+    Sink sink_;
+    std::size_t capacity_;
+    std::unique_ptr<char[]> buf_;
+    std::size_t used_ = 0;
+};
+
+// ---- Standard input and output ----
+//
+// A read that finds no more input where a value must come, a read error, an
+// output error and a failed allocation each end the program: what was
+// written so far is flushed, one line goes to standard error, status 1.
+
+Writer& out();
+bool input_ended();
+
+// False when the token was no 32-bit integer; it is then discarded.
+bool read_integer(int& x);
+// At the end of input the word stays empty.
+void read_word(std::string& w);
+void read_character(char& c);
+// At the end of input the line holds what came before it.
+void read_line(std::string& s);
+
+// Writes the pieces (texts, characters, integers) and an end-of-line.
+template <class... Pieces> void line(const Pieces&... pieces)
+{
+    (out().put(pieces), ...);
+    out().put('\n');
+}
+
+// Writes the pieces with no end-of-line.
+template <class... Pieces> void write(const Pieces&... pieces)
+{
+    (out().put(pieces), ...);
+}
+
+// An array with a size read at run time. Its storage is made a block at a
+// time as elements are reached while input still arrives, so a large count
+// followed by few values, or by the end of input, costs only what came.
+template <class T> class Array
+{
+  public:
+    explicit Array(int size) : size_(size) {}
+
+    T& operator[](int i)
+    {
+        const auto b = static_cast<std::size_t>(i) / block;
+        if (b < blocks_.size() && blocks_[b])
+            return blocks_[b][static_cast<std::size_t>(i) % block];
+        return make(i);
+    }
+
+    int size() const { return size_; }
+
+  private:
+    static constexpr std::size_t block = 4096;
+
+    T& make(int i)
+    {
+        // Once input has ended no element can be given a value any more.
+        if (input_ended()) {
+            scratch_ = T{};
+            return scratch_;
+        }
+        const auto b = static_cast<std::size_t>(i) / block;
+        if (b >= blocks_.size())
+            blocks_.resize(b + 1);
+        blocks_[b] = std::make_unique<T[]>(block);
+        return blocks_[b][static_cast<std::size_t>(i) % block];
+    }
+
+    int size_;
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    T scratch_{};
+};
+
+} // namespace console
