@@ -1,0 +1,31 @@
+// Reads a line and writes it cut after each blank, one piece per line.
+#include "console.hpp"
+
+#include <cstddef>
+#include <string>
+
+void feldolgoz(std::string a, char c);
+
+int main()
+{
+    std::string a;
+    console::line("szo: ");
+    console::read_line(a);
+    feldolgoz(a, ' ');
+    console::line("Hello world!");
+    return 0;
+}
+
+void feldolgoz(std::string a, char c)
+{
+    std::string eredm;
+    for (std::size_t i = 0; i < a.length(); i++) {
+        eredm += a[i];
+        if (a[i] == c) {
+            console::line(eredm);
+            eredm.clear();
+        }
+        if (i == a.length() - 1)
+            console::line(eredm);
+    }
+}
