@@ -1,0 +1,223 @@
+// The console module on in-memory input and output.
+#include "console.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Serves text in chunks of at most `chunk` bytes, so that every token also
+// meets the edge of the reader's buffer somewhere.
+console::Reader reader_over(const std::string& text, std::size_t chunk, std::size_t capacity)
+{
+    auto at = std::make_shared<std::size_t>(0);
+    return console::Reader(
+        [text, chunk, at](char* buf, std::size_t cap) {
+            const std::size_t n = std::min({chunk, cap, text.size() - *at});
+            std::memcpy(buf, text.data() + *at, n);
+            *at += n;
+            return n;
+        },
+        capacity);
+}
+
+std::string shown(console::Got got, const std::string& value)
+{
+    switch (got) {
+    case console::Got::value:
+        return value;
+    case console::Got::unreadable:
+        return "?";
+    case console::Got::end:
+        return "$";
+    }
+    return "!";
+}
+
+// Runs reads named by letters (i integer, w word, c character, l line) and
+// writes each outcome: its value, ? for unreadable, $ for the end.
+std::string script(console::Reader& in, const std::string& reads)
+{
+    std::string log;
+    for (std::size_t k = 0; k < reads.size(); ++k) {
+        const char r = reads[k];
+        if (k > 0)
+            log += '|';
+        if (r == 'i') {
+            int x = 12345;
+            const auto got = in.integer(x);
+            log += shown(got, std::to_string(x));
+        } else if (r == 'w') {
+            std::string w = "old";
+            const auto got = in.word(w);
+            log += shown(got, w);
+            if (got == console::Got::end && !w.empty())
+                log += "(not emptied)";
+        } else if (r == 'c') {
+            char c = '#';
+            const auto got = in.character(c);
+            log += shown(got, std::string(1, c));
+        } else {
+            std::string s = "old";
+            const auto got = in.line(s);
+            log += shown(got, s);
+        }
+    }
+    return log;
+}
+
+struct ReadCase {
+    const char* shows;
+    std::string input;
+    std::string reads;
+    std::string outcomes;
+};
+
+const ReadCase read_cases[] = {
+    {"integers one at a time, whitespace of every kind skipped", " 1\t-2\n\v\f\r+3 ", "iiii",
+     "1|-2|3|$"},
+    {"leading zeros are plain digits, -0 is 0", "010 -0 +000 0000000000000000000000000000042",
+     "iiii", "10|0|0|42"},
+    {"the range ends are read", "2147483647 -2147483648", "ii", "2147483647|-2147483648"},
+    {"one past either end is unreadable, and discarded whole", "2147483648 -2147483649x 5",
+     "iii", "?|?|5"},
+    {"hundreds of digits are unreadable and discarded",
+     std::string(300, '9') + "abc 7", "ii", "?|7"},
+    {"letters are discarded up to the next whitespace", "7abc 6", "iii", "7|?|6"},
+    {"a sign without digits is unreadable", "- + +- -x 4", "iiiii", "?|?|?|?|4"},
+    {"a number stops before a byte that cannot continue it", "12abc 4.5", "iiii", "12|?|4|?"},
+    {"the byte that stops a number stays for the next read", "12abc\n", "il", "12|abc"},
+    {"a failed read leaves the integer unchanged", "x", "i", "?"},
+    {"the end of input after whitespace", " \n\t ", "i", "$"},
+    {"a sign at the very end", "-", "ii", "?|$"},
+    {"words are runs of non-whitespace bytes", "  apple\tpe-ar\n\xe1rv\xedz ", "wwww",
+     "apple|pe-ar|\xe1rv\xedz|$"},
+    {"a word at the end of input without a newline", "plum", "ww", "plum|$"},
+    {"NUL and bytes above 127 belong to words", std::string("a\0b\x80\xff c", 7), "ww",
+     std::string("a\0b\x80\xff", 5) + "|c"},
+    {"a character skips whitespace and takes the next byte", " \n x y", "cc", "x|y"},
+    {"a character may be a digit or a sign", "- 7", "cc", "-|7"},
+    {"a character at the end of input", "  ", "c", "$"},
+    {"a line keeps its blanks and a carriage return", "  one two \r\nnext", "ll",
+     "  one two \r|next"},
+    {"an empty line is a value, the end after it is not", "\n", "ll", "|$"},
+    {"an integer then the rest of its line", "7 rest\n", "il", "7| rest"},
+    {"a word after a number on the same line", "3 apple", "iw", "3|apple"},
+};
+
+class ReaderTest : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(ReaderTest, ReadsEveryKindOfValueAcrossChunkEdges)
+{
+    for (const auto& c : read_cases) {
+        SCOPED_TRACE(c.shows);
+        auto in = reader_over(c.input, GetParam(), 64);
+        EXPECT_EQ(script(in, c.reads), c.outcomes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, ReaderTest, ::testing::Values(1, 2, 3, 7, 1 << 20));
+
+TEST(ReaderEnd, EndIsFinalAndReadsNoMore)
+{
+    int calls = 0;
+    console::Reader in([&calls](char*, std::size_t) {
+        ++calls;
+        return std::size_t{0};
+    });
+    int x = 0;
+    EXPECT_EQ(in.integer(x), console::Got::end);
+    EXPECT_EQ(in.integer(x), console::Got::end);
+    EXPECT_TRUE(in.ended());
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(ReaderLongTokens, WordsAndLinesHaveNoLengthLimit)
+{
+    const std::string big(1'000'000, 'x');
+    auto in = reader_over(big + " " + big + "\n", 4096, 4096);
+    std::string w;
+    EXPECT_EQ(in.word(w), console::Got::value);
+    EXPECT_EQ(w, big);
+    std::string s;
+    EXPECT_EQ(in.line(s), console::Got::value);
+    EXPECT_EQ(s, " " + big);
+}
+
+std::string written(void (*fill)(console::Writer&), std::size_t capacity)
+{
+    std::string sink;
+    console::Writer out([&sink](const char* p, std::size_t n) { sink.append(p, n); }, capacity);
+    fill(out);
+    out.flush();
+    return sink;
+}
+
+TEST(Writer, IntegersInPlainDecimal)
+{
+    const auto text = written(
+        [](console::Writer& out) {
+            for (int v : {0, 7, -7, 10, -100, INT_MAX, INT_MIN}) {
+                out.put(v);
+                out.put(' ');
+            }
+        },
+        16);
+    EXPECT_EQ(text, "0 7 -7 10 -100 2147483647 -2147483648 ");
+}
+
+TEST(Writer, KeepsOrderAcrossFullBuffersAndLongTexts)
+{
+    const auto text = written(
+        [](console::Writer& out) {
+            out.put("abc");
+            out.put(std::string(40, 'x'));
+            out.put('d');
+            out.put(-12345);
+            out.put("efg");
+        },
+        8);
+    EXPECT_EQ(text, "abc" + std::string(40, 'x') + "d-12345efg");
+}
+
+TEST(Remainder, TruncatesTowardZeroAndIsDefinedForEveryPair)
+{
+    struct {
+        int a, b, r;
+    } const cases[] = {
+        {7, 3, 1},         {-7, 3, -1},           {7, -3, 1},           {-7, -3, -1},
+        {-6, 4, -2},       {6, -4, 2},            {0, 5, 0},            {INT_MIN, 2, 0},
+        {INT_MAX, 3, 1},   {INT_MIN, 3, -2},      {INT_MIN, -1, 0},     {INT_MAX, -1, 0},
+        {INT_MIN, INT_MIN, 0}, {INT_MAX, INT_MIN, INT_MAX}, {INT_MIN, INT_MAX, -1},
+        {5, 0, 5},         {0, 0, 0},             {INT_MIN, 0, INT_MIN},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(console::remainder(c.a, c.b), c.r) << c.a << " % " << c.b;
+}
+
+TEST(Whitespace, ExactlyTheSixCharacters)
+{
+    std::string found;
+    for (int c = 0; c < 256; ++c)
+        if (console::is_whitespace(static_cast<char>(c)))
+            found += static_cast<char>(c);
+    EXPECT_EQ(found, "\t\n\v\f\r ");
+}
+
+TEST(Array, KeepsValuesAcrossBlocks)
+{
+    console::Array<int> a(20000);
+    for (int i = 0; i < 20000; ++i)
+        a[i] = i * 3;
+    long sum = 0;
+    for (int i = 19999; i >= 0; --i)
+        sum += a[i] == i * 3;
+    EXPECT_EQ(sum, 20000);
+    EXPECT_EQ(a.size(), 20000);
+}
+
+} // namespace

@@ -1,0 +1,248 @@
+#include "harness.hpp"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace harness {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void check(bool ok, const char* what)
+{
+    if (!ok)
+        throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+// Input from a file, as from a shell redirection: the whole of it is there at once.
+int input_file(std::string_view input)
+{
+    char name[] = "/tmp/konzol-input-XXXXXX";
+    const int fd = ::mkstemp(name);
+    check(fd >= 0, "mkstemp");
+    ::unlink(name);
+    for (std::size_t done = 0; done < input.size();) {
+        const ssize_t n = ::write(fd, input.data() + done, input.size() - done);
+        check(n > 0, "write input");
+        done += static_cast<std::size_t>(n);
+    }
+    check(::lseek(fd, 0, SEEK_SET) == 0, "lseek");
+    return fd;
+}
+
+int status_of(int raw)
+{
+    if (WIFEXITED(raw))
+        return WEXITSTATUS(raw);
+    return 128 + WTERMSIG(raw);
+}
+
+[[noreturn]] void exec(const std::string& path)
+{
+    ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+}
+
+// Reads whatever is there on fd into text; false at its end.
+bool drain(int fd, std::string& text)
+{
+    char buf[1 << 16];
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0)
+        text.append(buf, static_cast<std::size_t>(n));
+    return n > 0 || (n < 0 && errno == EINTR);
+}
+
+} // namespace
+
+bool sanitized()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
+std::string path_of(std::string_view program)
+{
+    return std::string(PROGRAM_DIR) + "/" + std::string(program);
+}
+
+Result run(std::string_view program, std::string_view input, Stdout where, Limits limits)
+{
+    const std::string path = path_of(program);
+    const int in = input_file(input);
+    int out[2];
+    int err[2];
+    check(::pipe2(out, O_CLOEXEC) == 0 && ::pipe2(err, O_CLOEXEC) == 0, "pipe");
+
+    const pid_t pid = ::fork();
+    check(pid >= 0, "fork");
+    if (pid == 0) {
+        ::dup2(in, STDIN_FILENO);
+        if (where == Stdout::pipe)
+            ::dup2(out[1], STDOUT_FILENO);
+        else if (where == Stdout::full)
+            ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
+        else
+            ::close(STDOUT_FILENO);
+        ::dup2(err[1], STDERR_FILENO);
+        if (limits.address_space_mib > 0) {
+            const rlim_t bytes = static_cast<rlim_t>(limits.address_space_mib) << 20;
+            const rlimit r{bytes, bytes};
+            ::setrlimit(RLIMIT_AS, &r);
+        }
+        exec(path);
+    }
+    ::close(in);
+    ::close(out[1]);
+    ::close(err[1]);
+
+    Result result;
+    const auto deadline = Clock::now() + std::chrono::seconds(limits.seconds);
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* texts[2] = {&result.out, &result.err};
+    int open_fds = 2;
+    while (open_fds > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                Clock::now());
+        if (left.count() <= 0) {
+            ::kill(pid, SIGKILL);
+            result.hung = true;
+            break;
+        }
+        if (::poll(fds, 2, static_cast<int>(left.count())) < 0 && errno != EINTR)
+            break;
+        for (int k = 0; k < 2; ++k) {
+            if (fds[k].fd >= 0 && fds[k].revents != 0 && !drain(fds[k].fd, *texts[k])) {
+                ::close(fds[k].fd);
+                fds[k].fd = -1;
+                --open_fds;
+            }
+        }
+    }
+    for (const auto& f : fds)
+        if (f.fd >= 0)
+            ::close(f.fd);
+
+    int raw = 0;
+    rusage usage{};
+    while (::wait4(pid, &raw, 0, &usage) < 0 && errno == EINTR) {
+    }
+    result.status = status_of(raw);
+    result.peak_kib = usage.ru_maxrss;
+    return result;
+}
+
+void expect_dialogue(std::string_view program, const Dialogue& d)
+{
+    SCOPED_TRACE(std::string(program) + ": " + d.shows);
+    const Result r = run(program, d.input);
+    EXPECT_EQ(r.out, d.output);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+void expect_failure(std::string_view program, const Failure& f)
+{
+    SCOPED_TRACE(std::string(program) + ": " + f.shows);
+    const Result r = run(program, f.input);
+    EXPECT_EQ(r.out, f.output);
+    EXPECT_EQ(r.err, f.error);
+    EXPECT_EQ(r.status, 1);
+}
+
+Session::Session(std::string_view program)
+{
+    const std::string path = path_of(program);
+    int in[2];
+    int out[2];
+    int err[2];
+    check(::pipe2(in, O_CLOEXEC) == 0 && ::pipe2(out, O_CLOEXEC) == 0 &&
+              ::pipe2(err, O_CLOEXEC) == 0,
+          "pipe");
+    pid_ = ::fork();
+    check(pid_ >= 0, "fork");
+    if (pid_ == 0) {
+        ::dup2(in[0], STDIN_FILENO);
+        ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(err[1], STDERR_FILENO);
+        exec(path);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    in_ = in[1];
+    out_ = out[0];
+    err_ = err[0];
+}
+
+Session::~Session()
+{
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    for (int fd : {in_, out_, err_})
+        if (fd >= 0)
+            ::close(fd);
+}
+
+::testing::AssertionResult Session::shows(std::string_view text)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (pending_.size() < text.size() && Clock::now() < deadline) {
+        pollfd p{out_, POLLIN, 0};
+        if (::poll(&p, 1, 100) > 0 && !drain(out_, pending_))
+            break;
+    }
+    if (pending_.compare(0, text.size(), text) != 0 || pending_.size() > text.size())
+        return ::testing::AssertionFailure()
+               << "waited for \"" << text << "\", got \"" << pending_ << "\"";
+    pending_.clear();
+    return ::testing::AssertionSuccess();
+}
+
+void Session::send(std::string_view text)
+{
+    const ssize_t n = ::write(in_, text.data(), text.size());
+    check(n == static_cast<ssize_t>(text.size()), "send");
+}
+
+Result Session::finish()
+{
+    ::close(in_);
+    in_ = -1;
+    Result result;
+    result.out = pending_;
+    pending_.clear();
+    while (drain(out_, result.out)) {
+    }
+    while (drain(err_, result.err)) {
+    }
+    int raw = 0;
+    while (::waitpid(pid_, &raw, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    result.status = status_of(raw);
+    return result;
+}
+
+} // namespace harness

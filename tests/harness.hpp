@@ -1,0 +1,79 @@
+// Runs the built programs as a user or a script would: whole runs on given
+// input, and step-by-step sessions over pipes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace harness {
+
+inline constexpr std::string_view no_input = "hiba: varatlanul veget ert a bemenet\n";
+inline constexpr std::string_view bad_output = "hiba: a kimenet nem irhato\n";
+inline constexpr std::string_view no_memory = "hiba: nincs eleg memoria\n";
+
+// Built with sanitizers: memory figures and address-space limits mean nothing there.
+bool sanitized();
+
+std::string path_of(std::string_view program);
+
+enum class Stdout { pipe, full, closed };
+
+struct Limits {
+    int seconds = 60;
+    long address_space_mib = 0; // 0: no limit
+};
+
+struct Result {
+    std::string out;
+    std::string err;
+    int status = -1;     // exit status, or 128 + signal
+    bool hung = false;   // killed after the time limit
+    long peak_kib = 0;   // largest resident set
+};
+
+Result run(std::string_view program, std::string_view input, Stdout where = Stdout::pipe,
+           Limits limits = {});
+
+// A run of a dialogue that ends well: whole output, nothing on standard error, status 0.
+struct Dialogue {
+    const char* shows;
+    std::string input;
+    std::string output;
+};
+void expect_dialogue(std::string_view program, const Dialogue& d);
+
+// A run that must fail: output so far, one line on standard error, status 1.
+struct Failure {
+    const char* shows;
+    std::string input;
+    std::string output;
+    std::string_view error = no_input;
+};
+void expect_failure(std::string_view program, const Failure& f);
+
+// A program talked to step by step: each answer must arrive before the next input is sent.
+class Session {
+  public:
+    explicit Session(std::string_view program);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Waits for exactly this output, and no more, to arrive.
+    ::testing::AssertionResult shows(std::string_view text);
+    void send(std::string_view text);
+    // Closes standard input and waits for the end: the output still to come, and the status.
+    Result finish();
+
+  private:
+    pid_t pid_ = -1;
+    int in_ = -1;
+    int out_ = -1;
+    int err_ = -1;
+    std::string pending_;
+};
+
+} // namespace harness

@@ -1,0 +1,52 @@
+// Output that cannot be written ends every program with one line on standard error and status 1.
+#include "harness.hpp"
+
+namespace {
+
+struct Complete {
+    const char* program;
+    const char* input;
+};
+
+// A whole dialogue for each program, one that writes something.
+const Complete complete[] = {
+    {"evenread", "3 4\n"},      {"tripleread", "1 3\n"},         {"posdivread", "2 4\n"},
+    {"divread", "2 4\n"},       {"backlist", "2 1 2\n"},         {"bargain", "5 75\n"},
+    {"yearday", "2000 3 1\n"},  {"charhits", "2 apple pear p\n"}, {"wordlines", "one two\n"},
+};
+
+TEST(OutputFailure, StandardOutputFull)
+{
+    for (const auto& c : complete) {
+        SCOPED_TRACE(c.program);
+        const auto r = harness::run(c.program, c.input, harness::Stdout::full);
+        EXPECT_EQ(r.err, harness::bad_output);
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
+TEST(OutputFailure, StandardOutputClosed)
+{
+    for (const auto& c : complete) {
+        SCOPED_TRACE(c.program);
+        const auto r = harness::run(c.program, c.input, harness::Stdout::closed);
+        EXPECT_EQ(r.err, harness::bad_output);
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
+TEST(OutputFailure, OutputLostBeforeTheEndOfInputIsStillAnOutputError)
+{
+    const auto r = harness::run("evenread", "1 3 5", harness::Stdout::full);
+    EXPECT_EQ(r.err, harness::bad_output);
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST(OutputFailure, ARunThatWritesNothingLosesNothing)
+{
+    const auto r = harness::run("bargain", "5 50\n", harness::Stdout::full);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+} // namespace
