@@ -69,8 +69,7 @@ TEST(Tripleread, AcceptsTheFirstMultipleOfThree)
         {"0 is accepted at once", "0\n", triple("0")},
         {"3, 9, -3, -6 are multiples", "-6\n", triple("-6")},
         {"remainders 1, 2, -1, -2 are rejected", "1 2 4 -1 -2 -4 9\n",
-         not_triple + not_triple + not_triple + not_triple + not_triple + not_triple +
-             triple("9")},
+         not_triple + not_triple + not_triple + not_triple + not_triple + not_triple + triple("9")},
         {"the range ends are rejected, their neighbours accepted",
          "2147483647 -2147483648 2147483646\n", not_triple + not_triple + triple("2147483646")},
         {"-2147483646 is a multiple", "-2147483646\n", triple("-2147483646")},
@@ -138,7 +137,8 @@ TEST(Divread, AsksForAnyDivisorThenAMultiple)
     const Dialogue cases[] = {
         {"with 4: 6 and -6 rejected, 8 accepted", "4\n6\n-6\n8\n",
          ask + not_divisible + not_divisible + divisible("8")},
-        {"with -4: the same numbers as with 4", "-4\n6\n-8\n", ask + not_divisible + divisible("-8")},
+        {"with -4: the same numbers as with 4", "-4\n6\n-8\n",
+         ask + not_divisible + divisible("-8")},
         {"0 is a multiple of 4", "4 0\n", ask + divisible("0")},
         {"with 1 the first number is accepted", "1\n-2147483648\n", ask + divisible("-2147483648")},
         {"-1 with the smallest value: the remainder is 0", "-1 -2147483648\n",

@@ -70,7 +70,8 @@ std::string script(console::Reader& in, const std::string& reads)
     return log;
 }
 
-struct ReadCase {
+struct ReadCase
+{
     const char* shows;
     std::string input;
     std::string reads;
@@ -83,10 +84,10 @@ const ReadCase read_cases[] = {
     {"leading zeros are plain digits, -0 is 0", "010 -0 +000 0000000000000000000000000000042",
      "iiii", "10|0|0|42"},
     {"the range ends are read", "2147483647 -2147483648", "ii", "2147483647|-2147483648"},
-    {"one past either end is unreadable, and discarded whole", "2147483648 -2147483649x 5",
-     "iii", "?|?|5"},
-    {"hundreds of digits are unreadable and discarded",
-     std::string(300, '9') + "abc 7", "ii", "?|7"},
+    {"one past either end is unreadable, and discarded whole", "2147483648 -2147483649x 5", "iii",
+     "?|?|5"},
+    {"hundreds of digits are unreadable and discarded", std::string(300, '9') + "abc 7", "ii",
+     "?|7"},
     {"letters are discarded up to the next whitespace", "7abc 6", "iii", "7|?|6"},
     {"a sign without digits is unreadable", "- + +- -x 4", "iiiii", "?|?|?|?|4"},
     {"a number stops before a byte that cannot continue it", "12abc 4.5", "iiii", "12|?|4|?"},
@@ -109,7 +110,9 @@ const ReadCase read_cases[] = {
     {"a word after a number on the same line", "3 apple", "iw", "3|apple"},
 };
 
-class ReaderTest : public ::testing::TestWithParam<std::size_t> {};
+class ReaderTest : public ::testing::TestWithParam<std::size_t>
+{
+};
 
 TEST_P(ReaderTest, ReadsEveryKindOfValueAcrossChunkEdges)
 {
@@ -186,14 +189,28 @@ TEST(Writer, KeepsOrderAcrossFullBuffersAndLongTexts)
 
 TEST(Remainder, TruncatesTowardZeroAndIsDefinedForEveryPair)
 {
-    struct {
+    struct
+    {
         int a, b, r;
     } const cases[] = {
-        {7, 3, 1},         {-7, 3, -1},           {7, -3, 1},           {-7, -3, -1},
-        {-6, 4, -2},       {6, -4, 2},            {0, 5, 0},            {INT_MIN, 2, 0},
-        {INT_MAX, 3, 1},   {INT_MIN, 3, -2},      {INT_MIN, -1, 0},     {INT_MAX, -1, 0},
-        {INT_MIN, INT_MIN, 0}, {INT_MAX, INT_MIN, INT_MAX}, {INT_MIN, INT_MAX, -1},
-        {5, 0, 5},         {0, 0, 0},             {INT_MIN, 0, INT_MIN},
+        {7, 3, 1},
+        {-7, 3, -1},
+        {7, -3, 1},
+        {-7, -3, -1},
+        {-6, 4, -2},
+        {6, -4, 2},
+        {0, 5, 0},
+        {INT_MIN, 2, 0},
+        {INT_MAX, 3, 1},
+        {INT_MIN, 3, -2},
+        {INT_MIN, -1, 0},
+        {INT_MAX, -1, 0},
+        {INT_MIN, INT_MIN, 0},
+        {INT_MAX, INT_MIN, INT_MAX},
+        {INT_MIN, INT_MAX, -1},
+        {5, 0, 5},
+        {0, 0, 0},
+        {INT_MIN, 0, INT_MIN},
     };
     for (const auto& c : cases)
         EXPECT_EQ(console::remainder(c.a, c.b), c.r) << c.a << " % " << c.b;

@@ -121,8 +121,8 @@ Result run(std::string_view program, std::string_view input, Stdout where, Limit
     std::string* texts[2] = {&result.out, &result.err};
     int open_fds = 2;
     while (open_fds > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
             ::kill(pid, SIGKILL);
             result.hung = true;

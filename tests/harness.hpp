@@ -21,24 +21,27 @@ std::string path_of(std::string_view program);
 
 enum class Stdout { pipe, full, closed };
 
-struct Limits {
+struct Limits
+{
     int seconds = 60;
     long address_space_mib = 0; // 0: no limit
 };
 
-struct Result {
+struct Result
+{
     std::string out;
     std::string err;
-    int status = -1;     // exit status, or 128 + signal
-    bool hung = false;   // killed after the time limit
-    long peak_kib = 0;   // largest resident set
+    int status = -1;   // exit status, or 128 + signal
+    bool hung = false; // killed after the time limit
+    long peak_kib = 0; // largest resident set
 };
 
 Result run(std::string_view program, std::string_view input, Stdout where = Stdout::pipe,
            Limits limits = {});
 
 // A run of a dialogue that ends well: whole output, nothing on standard error, status 0.
-struct Dialogue {
+struct Dialogue
+{
     const char* shows;
     std::string input;
     std::string output;
@@ -46,7 +49,8 @@ struct Dialogue {
 void expect_dialogue(std::string_view program, const Dialogue& d);
 
 // A run that must fail: output so far, one line on standard error, status 1.
-struct Failure {
+struct Failure
+{
     const char* shows;
     std::string input;
     std::string output;
@@ -55,7 +59,8 @@ struct Failure {
 void expect_failure(std::string_view program, const Failure& f);
 
 // A program talked to step by step: each answer must arrive before the next input is sent.
-class Session {
+class Session
+{
   public:
     explicit Session(std::string_view program);
     ~Session();

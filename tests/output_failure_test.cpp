@@ -3,16 +3,17 @@
 
 namespace {
 
-struct Complete {
+struct Complete
+{
     const char* program;
     const char* input;
 };
 
 // A whole dialogue for each program, one that writes something.
 const Complete complete[] = {
-    {"evenread", "3 4\n"},      {"tripleread", "1 3\n"},         {"posdivread", "2 4\n"},
-    {"divread", "2 4\n"},       {"backlist", "2 1 2\n"},         {"bargain", "5 75\n"},
-    {"yearday", "2000 3 1\n"},  {"charhits", "2 apple pear p\n"}, {"wordlines", "one two\n"},
+    {"evenread", "3 4\n"},     {"tripleread", "1 3\n"},          {"posdivread", "2 4\n"},
+    {"divread", "2 4\n"},      {"backlist", "2 1 2\n"},          {"bargain", "5 75\n"},
+    {"yearday", "2000 3 1\n"}, {"charhits", "2 apple pear p\n"}, {"wordlines", "one two\n"},
 };
 
 TEST(OutputFailure, StandardOutputFull)
