@@ -115,29 +115,12 @@ Writer::Writer(Sink sink, std::size_t capacity)
 {
 }
 
-void Writer::put(std::string_view s)
+void Writer::put_long(std::string_view s)
 {
-    if (s.size() > capacity_) {
-        flush();
-        sink_(s.data(), s.size());
-        return;
-    }
-    room(s.size());
-    std::memcpy(buf_.get() + used_, s.data(), s.size());
-    used_ += s.size();
-}
-
-void Writer::put(char c)
-{
-    room(1);
-    buf_[used_++] = c;
-}
-
-void Writer::put(int v)
-{
-    room(11);
-    char* at = buf_.get() + used_;
-    used_ += static_cast<std::size_t>(std::to_chars(at, at + 11, v).ptr - at);
+    flush();
+    if (s.size() > capacity_)
+        return sink_(s.data(), s.size());
+    put(s);
 }
 
 void Writer::flush()
@@ -190,44 +173,17 @@ void write_stdout(const char* data, std::size_t size)
     }
 }
 
-std::size_t read_stdin(char* buf, std::size_t cap);
-struct Console;
-Console& the_console();
-
-// Standard input is tied to standard output: the reader flushes the writer
-// before each wait, and the writer is flushed once more at exit.
-struct Console
+[[noreturn]] void fail(const char* message)
 {
-    Writer out{write_stdout};
-    Reader in{read_stdin};
-
-    Console()
-    {
-        // A reader that went away is an output error like any other.
-        std::signal(SIGPIPE, SIG_IGN);
-        std::set_new_handler([] { the_console().fail(no_memory); });
-    }
-    ~Console() { out.flush(); }
-
-    [[noreturn]] void fail(const char* message)
-    {
-        out.flush();
-        stop(message);
-    }
-};
-
-Console& the_console()
-{
-    static Console console;
-    return console;
+    standard_output.flush();
+    stop(message);
 }
 
-// Made before main, so that its destructor runs after main returns.
-[[maybe_unused]] Console& made_early = the_console();
-
+// Standard input is tied to standard output: the writer is flushed before
+// each wait for input, and once more at exit.
 std::size_t read_stdin(char* buf, std::size_t cap)
 {
-    the_console().out.flush();
+    standard_output.flush();
     for (;;) {
         const ssize_t n = ::read(STDIN_FILENO, buf, cap);
         if (n >= 0)
@@ -237,25 +193,34 @@ std::size_t read_stdin(char* buf, std::size_t cap)
         if (errno == EAGAIN || errno == EWOULDBLOCK)
             wait_for(STDIN_FILENO, POLLIN);
         else
-            the_console().fail(bad_input);
+            fail(bad_input);
     }
 }
 
 } // namespace
 
-Writer& out()
-{
-    return the_console().out;
-}
+Writer standard_output{write_stdout};
+Reader standard_input{read_stdin};
 
-bool input_ended()
+namespace {
+
+// Made after the streams, so destroyed before them: the last flush.
+struct Process
 {
-    return the_console().in.ended();
-}
+    Process()
+    {
+        // A reader that went away is an output error like any other.
+        std::signal(SIGPIPE, SIG_IGN);
+        std::set_new_handler([] { fail(no_memory); });
+    }
+    ~Process() { standard_output.flush(); }
+} process;
+
+} // namespace
 
 bool read_integer(int& x)
 {
-    switch (the_console().in.integer(x)) {
+    switch (standard_input.integer(x)) {
     case Got::value:
         return true;
     case Got::unreadable:
@@ -263,23 +228,23 @@ bool read_integer(int& x)
     case Got::end:
         break;
     }
-    the_console().fail(no_input);
+    fail(no_input);
 }
 
 void read_word(std::string& w)
 {
-    the_console().in.word(w);
+    standard_input.word(w);
 }
 
 void read_character(char& c)
 {
-    if (the_console().in.character(c) == Got::end)
-        the_console().fail(no_input);
+    if (standard_input.character(c) == Got::end)
+        fail(no_input);
 }
 
 void read_line(std::string& s)
 {
-    the_console().in.line(s);
+    standard_input.line(s);
 }
 
 } // namespace console

@@ -80,17 +80,30 @@ class Writer
 
     explicit Writer(Sink sink, std::size_t capacity = std::size_t{1} << 17);
 
-    void put(std::string_view s);
-    void put(char c);
-    void put(int v);
+    void put(std::string_view s)
+    {
+        if (s.size() > capacity_ - used_)
+            return put_long(s);
+        std::char_traits<char>::copy(buf_.get() + used_, s.data(), s.size());
+        used_ += s.size();
+    }
+    void put(char c)
+    {
+        if (used_ == capacity_)
+            flush();
+        buf_[used_++] = c;
+    }
+    void put(int v)
+    {
+        if (capacity_ - used_ < 11)
+            flush();
+        char* at = buf_.get() + used_;
+        used_ += static_cast<std::size_t>(std::to_chars(at, at + 11, v).ptr - at);
+    }
     void flush();
 
   private:
-    void room(std::size_t n)
-    {
-        if (capacity_ - used_ < n)
-            flush();
-    }
+    void put_long(std::string_view s);
 
     Sink sink_;
     std::size_t capacity_;
@@ -104,8 +117,18 @@ class Writer
 // output error and a failed allocation each end the program: what was
 // written so far is flushed, one line goes to standard error, status 1.
 
-Writer& out();
-bool input_ended();
+extern Reader standard_input;
+extern Writer standard_output;
+
+inline Writer& out()
+{
+    return standard_output;
+}
+
+inline bool input_ended()
+{
+    return standard_input.ended();
+}
 
 // False when the token was no 32-bit integer; it is then discarded.
 bool read_integer(int& x);

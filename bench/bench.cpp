@@ -1,0 +1,290 @@
+// Times the programs on large piped inputs against the I/O floor: a program
+// that reads the same input and writes the same output without parsing.
+//
+//   bench [ROUNDS]    (ROUNDS >= 5, default 7)
+//
+// For each workload, at full size and at a tenth of it, it prints the median
+// time of the program and of the floor over alternating runs, their ratio,
+// the program's peak memory, and how the time grew with the input.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Workload
+{
+    std::string name;
+    std::string program;
+    // Makes the input and the output expected from it, for n values.
+    std::function<void(long n, std::mt19937& rng, std::string& in, std::string& out)> make;
+    long n;
+};
+
+struct Timing
+{
+    double seconds;
+    long peak_kib;
+};
+
+std::string bin_dir;
+const std::string work_dir = "/tmp/konzol-bench";
+
+void put_file(const std::string& path, const std::string& text)
+{
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+    if (!f) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+}
+
+bool same_files(const std::string& a, const std::string& b)
+{
+    std::ifstream fa(a, std::ios::binary);
+    std::ifstream fb(b, std::ios::binary);
+    static char ba[1 << 16], bb[1 << 16];
+    while (fa && fb) {
+        fa.read(ba, sizeof ba);
+        fb.read(bb, sizeof bb);
+        if (fa.gcount() != fb.gcount() || !std::equal(ba, ba + fa.gcount(), bb))
+            return false;
+    }
+    return !fa && !fb;
+}
+
+Timing timed(const std::vector<std::string>& argv, const std::string& in, const std::string& out)
+{
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, args[0], &files, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    int status = 0;
+    rusage usage{};
+    if (spawned == 0)
+        ::wait4(pid, &status, 0, &usage);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s failed with status %d\n", argv[0].c_str(), status);
+        std::exit(1);
+    }
+    return {took.count(), usage.ru_maxrss};
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const auto m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+struct Measured
+{
+    double program, floor, ratio;
+    long peak_kib;
+};
+
+Measured measure(const Workload& w, long n, int rounds)
+{
+    const std::string in_path = work_dir + "/" + w.name + ".in";
+    const std::string expected_path = work_dir + "/" + w.name + ".expected";
+    const std::string out_path = work_dir + "/" + w.name + ".out";
+    // Made in a child of its own: a child's peak memory starts from its parent's size.
+    if (::fork() == 0) {
+        std::mt19937 rng(20261220);
+        std::string in;
+        std::string expected;
+        w.make(n, rng, in, expected);
+        put_file(in_path, in);
+        put_file(expected_path, expected);
+        std::_Exit(0);
+    }
+    int made = 0;
+    ::wait(&made);
+    if (made != 0)
+        std::exit(1);
+
+    std::vector<double> program, floor, ratio;
+    long peak = 0;
+    for (int r = 0; r < rounds; ++r) {
+        const Timing p = timed({bin_dir + "/" + w.program}, in_path, out_path);
+        if (!same_files(out_path, expected_path)) {
+            std::fprintf(stderr, "%s: the output differs from the expected output\n",
+                         w.name.c_str());
+            std::exit(1);
+        }
+        const Timing f = timed({bin_dir + "/floor", expected_path}, in_path, out_path);
+        program.push_back(p.seconds);
+        floor.push_back(f.seconds);
+        ratio.push_back(p.seconds / f.seconds);
+        peak = std::max(peak, p.peak_kib);
+    }
+    return {median(program), median(floor), median(ratio), peak};
+}
+
+std::string line(const std::string& s)
+{
+    return s + "\n";
+}
+
+std::string prompts(long n)
+{
+    std::string s;
+    for (long k = 1; k <= n; ++k)
+        s += "tomb[" + std::to_string(k) + "]=\n";
+    return s;
+}
+
+std::vector<Workload> workloads()
+{
+    const std::string count = line("adja meg hany elemu legyen a tomb");
+    const std::string intro =
+        line("ez a progi egy megadott honap es nap sorszamabol kiszamolja hogy az igy megadott "
+             "nap hanyadik napja az evnek");
+    return {
+        {"evenread", "evenread",
+         [](long n, std::mt19937& rng, std::string& in, std::string& out) {
+             std::uniform_int_distribution<int> d(-1073741824, 1073741823);
+             const std::string odd = line("Ez a progi csak paros szamokat enged beolvasni");
+             for (long k = 0; k < n; ++k) {
+                 in += std::to_string(d(rng) * 2 + 1) + "\n";
+                 out += odd;
+             }
+             in += "-123456\n";
+             out += line("A bekerdezett paros szam: -123456");
+         },
+         2'000'000},
+        {"backlist", "backlist",
+         [count](long n, std::mt19937& rng, std::string& in, std::string& out) {
+             std::uniform_int_distribution<int> d;
+             std::vector<int> v(static_cast<std::size_t>(n));
+             in += std::to_string(n) + "\n";
+             for (auto& x : v) {
+                 x = d(rng) - d(rng);
+                 in += std::to_string(x) + "\n";
+             }
+             out += count + prompts(n);
+             for (long k = n; k >= 1; --k)
+                 out += std::to_string(k) +
+                        ". elem: " + std::to_string(v[static_cast<std::size_t>(k - 1)]) + "\n";
+             out += line("Hello world!");
+         },
+         2'000'000},
+        {"charhits", "charhits",
+         [count](long n, std::mt19937& rng, std::string& in, std::string& out) {
+             std::uniform_int_distribution<int> len(1, 11);
+             std::uniform_int_distribution<int> letter('a', 'z');
+             long hits = 0;
+             in += std::to_string(n) + "\n";
+             for (long k = 0; k < n; ++k) {
+                 std::string w(static_cast<std::size_t>(len(rng)), ' ');
+                 for (auto& ch : w)
+                     ch = static_cast<char>(letter(rng));
+                 hits += w.find('q') != std::string::npos;
+                 in += w + "\n";
+             }
+             in += "q\n";
+             out += count + prompts(n) + line("adja meg a vizsgalando karaktert") +
+                    std::to_string(hits);
+         },
+         1'000'000},
+        {"wordlines", "wordlines",
+         [](long n, std::mt19937& rng, std::string& in, std::string& out) {
+             std::uniform_int_distribution<int> len(1, 8);
+             std::uniform_int_distribution<int> letter('a', 'z');
+             out += line("szo: ");
+             for (long k = 0; k < n; ++k) {
+                 std::string w(static_cast<std::size_t>(len(rng)), ' ');
+                 for (auto& ch : w)
+                     ch = static_cast<char>(letter(rng));
+                 if (k + 1 < n)
+                     w += ' ';
+                 in += w;
+                 out += w + "\n";
+             }
+             in += "\n";
+             out += line("Hello world!");
+         },
+         4'000'000},
+        {"yearday", "yearday",
+         [intro](long n, std::mt19937& rng, std::string& in, std::string& out) {
+             std::uniform_int_distribution<int> d(2010, 999999);
+             const std::string refused =
+                 line("hibas adat") + line("beirhato ertekek:{1900-2009}-ig");
+             out += intro + line("kerem adja meg az adott evet") + line("{1900-2009}-ig");
+             for (long k = 0; k < n; ++k) {
+                 in += std::to_string(d(rng)) + "\n";
+                 out += refused;
+             }
+             in += "2008\n3\n1\n";
+             out += line("kerem adja meg a honap sorszamat") + line("{1-12}-ig") +
+                    line("kerem adja meg a nap sorszamat") + line("{1-31}-ig") +
+                    line("az igy kapott nap 60. napja 2008-nek") + line("Hello world!");
+         },
+         1'000'000},
+        {"tripleread", "tripleread",
+         [](long n, std::mt19937& rng, std::string& in, std::string& out) {
+             std::uniform_int_distribution<int> d(-715827882, 715827881);
+             std::uniform_int_distribution<int> off(1, 2);
+             const std::string no =
+                 line("Ez a progi csak harommal oszthato szamokat enged beolvasni");
+             for (long k = 0; k < n; ++k) {
+                 in += std::to_string(d(rng) * 3 + off(rng)) + "\n";
+                 out += no;
+             }
+             in += "999999999\n";
+             out += line("A bekerdezett harommal oszthato szam: 999999999");
+         },
+         1'000'000},
+    };
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int rounds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 7;
+    const std::string self = argv[0];
+    bin_dir = self.substr(0, self.find_last_of('/'));
+    std::filesystem::create_directories(work_dir);
+
+    std::printf("%-10s %10s %10s %10s %7s %9s %8s\n", "workload", "size", "program s", "floor s",
+                "ratio", "peak MiB", "growth");
+    for (const auto& w : workloads()) {
+        const Measured small = measure(w, w.n / 10, rounds);
+        const Measured full = measure(w, w.n, rounds);
+        std::printf("%-10s %10ld %10.4f %10.4f %7.2f %9.1f\n", w.name.c_str(), w.n / 10,
+                    small.program, small.floor, small.ratio,
+                    static_cast<double>(small.peak_kib) / 1024.0);
+        std::printf("%-10s %10ld %10.4f %10.4f %7.2f %9.1f %8.2f\n", w.name.c_str(), w.n,
+                    full.program, full.floor, full.ratio,
+                    static_cast<double>(full.peak_kib) / 1024.0, full.program / small.program);
+        std::fflush(stdout);
+    }
+    std::filesystem::remove_all(work_dir);
+    return 0;
+}
