@@ -41,7 +41,9 @@ struct Timing
 };
 
 std::string bin_dir;
-const std::string work_dir = "/tmp/konzol-bench";
+// In memory where the machine has it, so that the disk does not time the runs.
+const std::string work_dir =
+    std::filesystem::is_directory("/dev/shm") ? "/dev/shm/konzol-bench" : "/tmp/konzol-bench";
 
 void put_file(const std::string& path, const std::string& text)
 {

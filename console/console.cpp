@@ -32,15 +32,27 @@ bool Reader::fill()
 
 bool Reader::skip_whitespace()
 {
-    for (;;) {
-        while (pos_ < end_) {
-            if (!is_whitespace(*pos_))
-                return true;
-            ++pos_;
-        }
-        if (!fill())
-            return false;
-    }
+    do {
+        const char* p = pos_;
+        while (p < end_ && is_whitespace(*p))
+            ++p;
+        pos_ = p;
+        if (p < end_)
+            return true;
+    } while (fill());
+    return false;
+}
+
+template <class Test> void Reader::skip_while(Test test)
+{
+    do {
+        const char* p = pos_;
+        while (p < end_ && test(*p))
+            ++p;
+        pos_ = p;
+        if (p < end_)
+            return;
+    } while (fill());
 }
 
 Got Reader::integer(int& x)
@@ -53,15 +65,20 @@ Got Reader::integer(int& x)
     const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
     std::uint64_t value = 0;
     bool digits = false;
-    while (more() && *pos_ >= '0' && *pos_ <= '9') {
-        if (value <= limit)
-            value = value * 10 + static_cast<std::uint64_t>(*pos_ - '0');
-        digits = true;
-        ++pos_;
-    }
+    do {
+        const char* p = pos_;
+        for (; p < end_; ++p) {
+            const auto d = static_cast<unsigned char>(*p - '0');
+            if (d > 9)
+                break;
+            // Past the limit the value stops growing: it cannot overflow.
+            value = value <= limit ? value * 10 + d : value;
+        }
+        digits = digits || p != pos_;
+        pos_ = p;
+    } while (pos_ == end_ && fill());
     if (!digits || value > limit) {
-        while (more() && !is_whitespace(*pos_))
-            ++pos_;
+        skip_while([](char c) { return !is_whitespace(c); });
         return Got::unreadable;
     }
     x = static_cast<int>(negative ? -static_cast<std::int64_t>(value)
@@ -76,9 +93,11 @@ Got Reader::word(std::string& w)
         return Got::end;
     do {
         const char* start = pos_;
-        while (pos_ < end_ && !is_whitespace(*pos_))
-            ++pos_;
-        w.append(start, pos_);
+        const char* p = pos_;
+        while (p < end_ && !is_whitespace(*p))
+            ++p;
+        pos_ = p;
+        w.append(start, p);
     } while (pos_ == end_ && fill());
     return Got::value;
 }

@@ -7,7 +7,6 @@
 // in-memory input.
 #pragma once
 
-#include <charconv>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -18,9 +17,10 @@
 namespace console {
 
 // Blank, horizontal tab, line feed, vertical tab, form feed, carriage return.
+// (No byte below the blank but these can be whitespace: one test settles most.)
 constexpr bool is_whitespace(char c)
 {
-    return c == ' ' || (c >= '\t' && c <= '\r');
+    return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || (c >= '\t' && c <= '\r'));
 }
 
 // Remainder of truncating division, with the sign of the dividend. It is
@@ -63,6 +63,7 @@ class Reader
     bool more() { return pos_ < end_ || fill(); }
     bool fill();
     bool skip_whitespace();
+    template <class Test> void skip_while(Test test);
 
     Source source_;
     std::size_t capacity_;
@@ -95,14 +96,39 @@ class Writer
     }
     void put(int v)
     {
-        if (capacity_ - used_ < 11)
+        // Digits two at a time from the right, then one fixed-size copy.
+        char text[32] = {};
+        char* const end = text + 16;
+        char* p = end;
+        auto u = static_cast<unsigned>(v);
+        if (v < 0)
+            u = 0u - u;
+        while (u >= 100) {
+            p -= 2;
+            std::char_traits<char>::copy(p, pairs + 2 * (u % 100), 2);
+            u /= 100;
+        }
+        if (u >= 10) {
+            p -= 2;
+            std::char_traits<char>::copy(p, pairs + 2 * u, 2);
+        } else {
+            *--p = static_cast<char>('0' + u);
+        }
+        if (v < 0)
+            *--p = '-';
+        if (capacity_ - used_ < 16)
             flush();
-        char* at = buf_.get() + used_;
-        used_ += static_cast<std::size_t>(std::to_chars(at, at + 11, v).ptr - at);
+        std::char_traits<char>::copy(buf_.get() + used_, p, 16);
+        used_ += static_cast<std::size_t>(end - p);
     }
     void flush();
 
   private:
+    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324"
+                                    "25262728293031323334353637383940414243444546474849"
+                                    "50515253545556575859606162636465666768697071727374"
+                                    "75767778798081828384858687888990919293949596979899";
+
     void put_long(std::string_view s);
 
     Sink sink_;

@@ -1,6 +1,7 @@
 // Reads a line and writes it cut after each blank, one piece per line.
 #include "console.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -20,7 +21,10 @@ void feldolgoz(std::string a, char c)
 {
     std::string eredm;
     for (std::size_t i = 0; i < a.length(); i++) {
-        eredm += a[i];
+        // Taken a run at a time: up to the next separator, or to the last character.
+        const std::size_t j = std::min(a.find(c, i), a.length() - 1);
+        eredm.append(a, i, j - i + 1);
+        i = j;
         if (a[i] == c) {
             console::line(eredm);
             eredm.clear();
