@@ -1,5 +1,6 @@
 #include "console.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -129,8 +130,9 @@ Got Reader::line(std::string& s)
     return any ? Got::value : Got::end;
 }
 
+// put(int) needs room for one fixed-size copy.
 Writer::Writer(Sink sink, std::size_t capacity)
-    : sink_(std::move(sink)), capacity_(capacity), buf_(new char[capacity])
+    : sink_(std::move(sink)), capacity_(std::max(capacity, min_capacity)), buf_(new char[capacity_])
 {
 }
 

@@ -123,6 +123,8 @@ class Writer
     }
     void flush();
 
+    static constexpr std::size_t min_capacity = 16;
+
   private:
     static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324"
                                     "25262728293031323334353637383940414243444546474849"

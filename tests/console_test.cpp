@@ -169,7 +169,7 @@ TEST(Writer, IntegersInPlainDecimal)
                 out.put(' ');
             }
         },
-        16);
+        console::Writer::min_capacity);
     EXPECT_EQ(text, "0 7 -7 10 -100 2147483647 -2147483648 ");
 }
 
@@ -183,7 +183,7 @@ TEST(Writer, KeepsOrderAcrossFullBuffersAndLongTexts)
             out.put(-12345);
             out.put("efg");
         },
-        8);
+        console::Writer::min_capacity);
     EXPECT_EQ(text, "abc" + std::string(40, 'x') + "d-12345efg");
 }
 
