@@ -89,17 +89,23 @@ Got Reader::integer(int& x)
 
 Got Reader::word(std::string& w)
 {
-    w.clear();
-    if (!skip_whitespace())
+    if (!skip_whitespace()) {
+        w.clear();
         return Got::end;
-    do {
-        const char* start = pos_;
-        const char* p = pos_;
+    }
+    const char* p = pos_;
+    while (p < end_ && !is_whitespace(*p))
+        ++p;
+    w.assign(pos_, p);
+    pos_ = p;
+    // A word that runs on past the buffer.
+    while (pos_ == end_ && fill()) {
+        p = pos_;
         while (p < end_ && !is_whitespace(*p))
             ++p;
+        w.append(pos_, p);
         pos_ = p;
-        w.append(start, p);
-    } while (pos_ == end_ && fill());
+    }
     return Got::value;
 }
 

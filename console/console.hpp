@@ -200,7 +200,8 @@ template <class T> class Array
   private:
     static constexpr std::size_t block = 4096;
 
-    T& make(int i)
+    // Out of line, so that the common case above stays small enough to inline.
+    [[gnu::noinline]] T& make(int i)
     {
         // Once input has ended no element can be given a value any more.
         if (input_ended()) {
