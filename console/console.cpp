@@ -144,7 +144,8 @@ Writer::Writer(Sink sink, std::size_t capacity)
 
 void Writer::put_long(std::string_view s)
 {
-    flush();
+    if (s.size() > capacity_ - used_)
+        flush();
     if (s.size() > capacity_)
         return sink_(s.data(), s.size());
     put(s);

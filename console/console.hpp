@@ -81,20 +81,45 @@ class Writer
 
     explicit Writer(Sink sink, std::size_t capacity = std::size_t{1} << 17);
 
-    void put(std::string_view s)
+    // Writes texts, characters and integers, with one check for room for them all.
+    template <class... Pieces> void put(const Pieces&... pieces)
     {
-        if (s.size() > capacity_ - used_)
-            return put_long(s);
-        std::char_traits<char>::copy(buf_.get() + used_, s.data(), s.size());
-        used_ += s.size();
-    }
-    void put(char c)
-    {
-        if (used_ == capacity_)
+        const std::size_t most = (most_size(pieces) + ...);
+        if (most > capacity_ - used_) {
             flush();
-        buf_[used_++] = c;
+            if (most > capacity_)
+                return (put_long(pieces), ...);
+        }
+        char* p = buf_.get() + used_;
+        ((p = copy_to(p, pieces)), ...);
+        used_ = static_cast<std::size_t>(p - buf_.get());
     }
-    void put(int v)
+    void flush();
+
+    static constexpr std::size_t min_capacity = 16;
+
+  private:
+    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324"
+                                    "25262728293031323334353637383940414243444546474849"
+                                    "50515253545556575859606162636465666768697071727374"
+                                    "75767778798081828384858687888990919293949596979899";
+
+    static std::size_t most_size(std::string_view s) { return s.size(); }
+    static std::size_t most_size(char) { return 1; }
+    // An integer is copied as one block of 16 bytes, of which at most 11 count.
+    static std::size_t most_size(int) { return 16; }
+
+    static char* copy_to(char* p, std::string_view s)
+    {
+        std::char_traits<char>::copy(p, s.data(), s.size());
+        return p + s.size();
+    }
+    static char* copy_to(char* p, char c)
+    {
+        *p = c;
+        return p + 1;
+    }
+    static char* copy_to(char* out, int v)
     {
         // Digits two at a time from the right, then one fixed-size copy.
         char text[32] = {};
@@ -116,22 +141,13 @@ class Writer
         }
         if (v < 0)
             *--p = '-';
-        if (capacity_ - used_ < 16)
-            flush();
-        std::char_traits<char>::copy(buf_.get() + used_, p, 16);
-        used_ += static_cast<std::size_t>(end - p);
+        std::char_traits<char>::copy(out, p, 16);
+        return out + (end - p);
     }
-    void flush();
-
-    static constexpr std::size_t min_capacity = 16;
-
-  private:
-    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324"
-                                    "25262728293031323334353637383940414243444546474849"
-                                    "50515253545556575859606162636465666768697071727374"
-                                    "75767778798081828384858687888990919293949596979899";
 
     void put_long(std::string_view s);
+    void put_long(char c) { put(c); }
+    void put_long(int v) { put(v); }
 
     Sink sink_;
     std::size_t capacity_;
@@ -169,14 +185,13 @@ void read_line(std::string& s);
 // Writes the pieces (texts, characters, integers) and an end-of-line.
 template <class... Pieces> void line(const Pieces&... pieces)
 {
-    (out().put(pieces), ...);
-    out().put('\n');
+    out().put(pieces..., '\n');
 }
 
 // Writes the pieces with no end-of-line.
 template <class... Pieces> void write(const Pieces&... pieces)
 {
-    (out().put(pieces), ...);
+    out().put(pieces...);
 }
 
 // An array with a size read at run time. Its storage is made a block at a
