@@ -31,19 +31,6 @@ bool Reader::fill()
     return true;
 }
 
-bool Reader::skip_whitespace()
-{
-    do {
-        const char* p = pos_;
-        while (p < end_ && is_whitespace(*p))
-            ++p;
-        pos_ = p;
-        if (p < end_)
-            return true;
-    } while (fill());
-    return false;
-}
-
 template <class Test> void Reader::skip_while(Test test)
 {
     do {
@@ -54,6 +41,12 @@ template <class Test> void Reader::skip_while(Test test)
         if (p < end_)
             return;
     } while (fill());
+}
+
+bool Reader::skip_whitespace()
+{
+    skip_while(is_whitespace);
+    return pos_ < end_;
 }
 
 Got Reader::integer(int& x)

@@ -8,16 +8,10 @@ using harness::Failure;
 
 namespace {
 
-const std::string count = "adja meg hany elemu legyen a tomb\n";
+const std::string& count = harness::count_prompt;
 const std::string hello = "Hello world!\n";
 
-std::string prompts(int from, int to)
-{
-    std::string s;
-    for (int k = from; k <= to; ++k)
-        s += "tomb[" + std::to_string(k) + "]=\n";
-    return s;
-}
+const auto prompts = harness::element_prompts;
 
 TEST(Backlist, ListsFromTheLastElementToTheFirst)
 {

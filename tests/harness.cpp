@@ -80,6 +80,14 @@ bool sanitized()
 #endif
 }
 
+std::string element_prompts(int from, int to)
+{
+    std::string s;
+    for (int k = from; k <= to; ++k)
+        s += "tomb[" + std::to_string(k) + "]=\n";
+    return s;
+}
+
 std::string path_of(std::string_view program)
 {
     return std::string(PROGRAM_DIR) + "/" + std::string(program);

@@ -14,6 +14,10 @@ inline constexpr std::string_view no_input = "hiba: varatlanul veget ert a bemen
 inline constexpr std::string_view bad_output = "hiba: a kimenet nem irhato\n";
 inline constexpr std::string_view no_memory = "hiba: nincs eleg memoria\n";
 
+// The count prompt, and the element prompts tomb[from]= to tomb[to]=, of backlist and charhits.
+inline const std::string count_prompt = "adja meg hany elemu legyen a tomb\n";
+std::string element_prompts(int from, int to);
+
 // Built with sanitizers: memory figures and address-space limits mean nothing there.
 bool sanitized();
 

@@ -16,24 +16,24 @@ const Complete complete[] = {
     {"yearday", "2000 3 1\n"}, {"charhits", "2 apple pear p\n"}, {"wordlines", "one two\n"},
 };
 
-TEST(OutputFailure, StandardOutputFull)
+void expect_output_error_everywhere(harness::Stdout where)
 {
     for (const auto& c : complete) {
         SCOPED_TRACE(c.program);
-        const auto r = harness::run(c.program, c.input, harness::Stdout::full);
+        const auto r = harness::run(c.program, c.input, where);
         EXPECT_EQ(r.err, harness::bad_output);
         EXPECT_EQ(r.status, 1);
     }
 }
 
+TEST(OutputFailure, StandardOutputFull)
+{
+    expect_output_error_everywhere(harness::Stdout::full);
+}
+
 TEST(OutputFailure, StandardOutputClosed)
 {
-    for (const auto& c : complete) {
-        SCOPED_TRACE(c.program);
-        const auto r = harness::run(c.program, c.input, harness::Stdout::closed);
-        EXPECT_EQ(r.err, harness::bad_output);
-        EXPECT_EQ(r.status, 1);
-    }
+    expect_output_error_everywhere(harness::Stdout::closed);
 }
 
 TEST(OutputFailure, OutputLostBeforeTheEndOfInputIsStillAnOutputError)
