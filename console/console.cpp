@@ -13,7 +13,8 @@
 namespace console {
 
 Reader::Reader(Source source, std::size_t capacity)
-    : source_(std::move(source)), capacity_(capacity), buf_(new char[capacity])
+    : source_(std::move(source)), capacity_(std::max(capacity, std::size_t{1})),
+      buf_(new char[capacity_])
 {
 }
 

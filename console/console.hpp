@@ -17,7 +17,7 @@
 namespace console {
 
 // Blank, horizontal tab, line feed, vertical tab, form feed, carriage return.
-// (No byte below the blank but these can be whitespace: one test settles most.)
+// Most bytes lie above the blank, so the first comparison settles them.
 constexpr bool is_whitespace(char c)
 {
     return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || (c >= '\t' && c <= '\r'));
