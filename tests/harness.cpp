@@ -99,7 +99,11 @@ Result run(std::string_view program, std::string_view input, Stdout where, Limit
     const int in = input_file(input);
     int out[2];
     int err[2];
-    check(::pipe2(out, O_CLOEXEC) == 0 && ::pipe2(err, O_CLOEXEC) == 0, "pipe");
+    int gone[2];
+    check(::pipe2(out, O_CLOEXEC) == 0 && ::pipe2(err, O_CLOEXEC) == 0 &&
+              ::pipe2(gone, O_CLOEXEC) == 0,
+          "pipe");
+    ::close(gone[0]);
 
     const pid_t pid = ::fork();
     check(pid >= 0, "fork");
@@ -109,6 +113,8 @@ Result run(std::string_view program, std::string_view input, Stdout where, Limit
             ::dup2(out[1], STDOUT_FILENO);
         else if (where == Stdout::full)
             ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
+        else if (where == Stdout::broken)
+            ::dup2(gone[1], STDOUT_FILENO);
         else
             ::close(STDOUT_FILENO);
         ::dup2(err[1], STDERR_FILENO);
@@ -122,6 +128,7 @@ Result run(std::string_view program, std::string_view input, Stdout where, Limit
     ::close(in);
     ::close(out[1]);
     ::close(err[1]);
+    ::close(gone[1]);
 
     Result result;
     const auto deadline = Clock::now() + std::chrono::seconds(limits.seconds);

@@ -23,7 +23,9 @@ bool sanitized();
 
 std::string path_of(std::string_view program);
 
-enum class Stdout { pipe, full, closed };
+// Where standard output goes: a pipe the test reads, /dev/full, nowhere (closed),
+// or a pipe whose reader has gone.
+enum class Stdout { pipe, full, closed, broken };
 
 struct Limits
 {

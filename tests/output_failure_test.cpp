@@ -36,6 +36,11 @@ TEST(OutputFailure, StandardOutputClosed)
     expect_output_error_everywhere(harness::Stdout::closed);
 }
 
+TEST(OutputFailure, ReaderOfThePipeGone)
+{
+    expect_output_error_everywhere(harness::Stdout::broken);
+}
+
 TEST(OutputFailure, OutputLostBeforeTheEndOfInputIsStillAnOutputError)
 {
     const auto r = harness::run("evenread", "1 3 5", harness::Stdout::full);
