@@ -93,10 +93,12 @@ std::string path_of(std::string_view program)
     return std::string(PROGRAM_DIR) + "/" + std::string(program);
 }
 
-Result run(std::string_view program, std::string_view input, Stdout where, Limits limits)
+Result run(std::string_view program, std::string_view input, Stdout where, Options options)
 {
     const std::string path = path_of(program);
-    const int in = input_file(input);
+    const int in =
+        options.stdin_path ? ::open(options.stdin_path, O_RDONLY | O_CLOEXEC) : input_file(input);
+    check(in >= 0, "open input");
     int out[2];
     int err[2];
     int gone[2];
@@ -118,8 +120,8 @@ Result run(std::string_view program, std::string_view input, Stdout where, Limit
         else
             ::close(STDOUT_FILENO);
         ::dup2(err[1], STDERR_FILENO);
-        if (limits.address_space_mib > 0) {
-            const rlim_t bytes = static_cast<rlim_t>(limits.address_space_mib) << 20;
+        if (options.address_space_mib > 0) {
+            const rlim_t bytes = static_cast<rlim_t>(options.address_space_mib) << 20;
             const rlimit r{bytes, bytes};
             ::setrlimit(RLIMIT_AS, &r);
         }
@@ -131,7 +133,7 @@ Result run(std::string_view program, std::string_view input, Stdout where, Limit
     ::close(gone[1]);
 
     Result result;
-    const auto deadline = Clock::now() + std::chrono::seconds(limits.seconds);
+    const auto deadline = Clock::now() + std::chrono::seconds(options.seconds);
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     std::string* texts[2] = {&result.out, &result.err};
     int open_fds = 2;

@@ -27,10 +27,11 @@ std::string path_of(std::string_view program);
 // or a pipe whose reader has gone.
 enum class Stdout { pipe, full, closed, broken };
 
-struct Limits
+struct Options
 {
     int seconds = 60;
-    long address_space_mib = 0; // 0: no limit
+    long address_space_mib = 0;       // 0: no limit
+    const char* stdin_path = nullptr; // read this file instead of the input given
 };
 
 struct Result
@@ -43,7 +44,7 @@ struct Result
 };
 
 Result run(std::string_view program, std::string_view input, Stdout where = Stdout::pipe,
-           Limits limits = {});
+           Options options = {});
 
 // A run of a dialogue that ends well: whole output, nothing on standard error, status 0.
 struct Dialogue

@@ -1,4 +1,5 @@
-// Output that cannot be written ends every program with one line on standard error and status 1.
+// Output that cannot be written, and input that cannot be read, end every program with one
+// line on standard error and status 1.
 #include "harness.hpp"
 
 namespace {
@@ -53,6 +54,17 @@ TEST(OutputFailure, ARunThatWritesNothingLosesNothing)
     const auto r = harness::run("bargain", "5 50\n", harness::Stdout::full);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
+}
+
+TEST(InputFailure, StandardInputUnreadable)
+{
+    for (const auto& c : complete) {
+        SCOPED_TRACE(c.program);
+        // A folder opens for reading, but reading it fails.
+        const auto r = harness::run(c.program, "", harness::Stdout::pipe, {.stdin_path = "/"});
+        EXPECT_EQ(r.err, "hiba: a bemenet nem olvashato\n");
+        EXPECT_EQ(r.status, 1);
+    }
 }
 
 } // namespace
