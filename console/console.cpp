@@ -130,7 +130,7 @@ Got Reader::line(std::string& s)
     return any ? Got::value : Got::end;
 }
 
-// put(int) needs room for one fixed-size copy.
+// An integer goes into the buffer as one fixed-size copy, so the buffer holds at least that.
 Writer::Writer(Sink sink, std::size_t capacity)
     : sink_(std::move(sink)), capacity_(std::max(capacity, min_capacity)), buf_(new char[capacity_])
 {
