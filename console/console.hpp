@@ -204,10 +204,10 @@ template <class T> class Array
 
     T& operator[](int i)
     {
-        const auto b = static_cast<std::size_t>(i) / block;
-        if (b < blocks_.size() && blocks_[b])
-            return blocks_[b][static_cast<std::size_t>(i) % block];
-        return make(i);
+        const auto k = static_cast<std::size_t>(i);
+        if (k < made_)
+            return blocks_[k / block][k % block];
+        return make(k);
     }
 
     int size() const { return size_; }
@@ -216,22 +216,28 @@ template <class T> class Array
     static constexpr std::size_t block = 4096;
 
     // Out of line, so that the common case above stays small enough to inline.
-    [[gnu::noinline]] T& make(int i)
+    [[gnu::noinline]] T& make(std::size_t k)
     {
+        const auto b = k / block;
+        if (b < blocks_.size() && blocks_[b])
+            return blocks_[b][k % block];
         // Once input has ended no element can be given a value any more.
         if (input_ended()) {
             scratch_ = T{};
             return scratch_;
         }
-        const auto b = static_cast<std::size_t>(i) / block;
         if (b >= blocks_.size())
             blocks_.resize(b + 1);
         blocks_[b] = std::make_unique<T[]>(block);
-        return blocks_[b][static_cast<std::size_t>(i) % block];
+        while (made_ / block < blocks_.size() && blocks_[made_ / block])
+            made_ += block;
+        return blocks_[b][k % block];
     }
 
     int size_;
     std::vector<std::unique_ptr<T[]>> blocks_;
+    // Elements below this index lie in blocks already made.
+    std::size_t made_ = 0;
     T scratch_{};
 };
 

@@ -237,4 +237,18 @@ TEST(Array, KeepsValuesAcrossBlocks)
     EXPECT_EQ(a.size(), 20000);
 }
 
+// A block reached ahead of those before it is kept, and so are the earlier ones made after it.
+TEST(Array, KeepsValuesReachedOutOfOrder)
+{
+    console::Array<int> a(20000);
+    a[19999] = 7;
+    a[5000] = 5;
+    for (int i = 0; i < 20000; i += 1000)
+        a[i] += i;
+    EXPECT_EQ(a[19999], 7);
+    EXPECT_EQ(a[5000], 5005);
+    EXPECT_EQ(a[0], 0);
+    EXPECT_EQ(a[12000], 12000);
+}
+
 } // namespace
