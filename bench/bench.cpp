@@ -6,6 +6,10 @@
 // For each workload, at full size and at a tenth of it, it prints the median
 // time of the program and of the floor over alternating runs, their ratio,
 // the program's peak memory, and how the time grew with the input.
+//
+// A second floor also holds the memory that the program's data must take (an
+// array of n values, the line and its copy), so that its ratio shows what the
+// program costs beyond the I/O and that memory.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -32,6 +36,8 @@ struct Workload
     // Makes the input and the output expected from it, for n values.
     std::function<void(long n, std::mt19937& rng, std::string& in, std::string& out)> make;
     long n;
+    // Bytes the program's data must hold, given n and the size of the input.
+    std::function<long(long n, long input_bytes)> held = [](long, long) { return 0L; };
 };
 
 struct Timing
@@ -107,6 +113,8 @@ double median(std::vector<double> v)
 struct Measured
 {
     double program, floor, ratio;
+    long held_bytes;
+    double held_floor, held_ratio;
     long peak_kib;
 };
 
@@ -130,7 +138,8 @@ Measured measure(const Workload& w, long n, int rounds)
     if (made != 0)
         std::exit(1);
 
-    std::vector<double> program, floor, ratio;
+    const long held = w.held(n, static_cast<long>(std::filesystem::file_size(in_path)));
+    std::vector<double> program, floor, ratio, held_floor, held_ratio;
     long peak = 0;
     for (int r = 0; r < rounds; ++r) {
         const Timing p = timed({bin_dir + "/" + w.program}, in_path, out_path);
@@ -140,12 +149,17 @@ Measured measure(const Workload& w, long n, int rounds)
             std::exit(1);
         }
         const Timing f = timed({bin_dir + "/floor", expected_path}, in_path, out_path);
+        const Timing h =
+            timed({bin_dir + "/floor", expected_path, std::to_string(held)}, in_path, out_path);
         program.push_back(p.seconds);
         floor.push_back(f.seconds);
         ratio.push_back(p.seconds / f.seconds);
+        held_floor.push_back(h.seconds);
+        held_ratio.push_back(p.seconds / h.seconds);
         peak = std::max(peak, p.peak_kib);
     }
-    return {median(program), median(floor), median(ratio), peak};
+    return {median(program),    median(floor),      median(ratio), held,
+            median(held_floor), median(held_ratio), peak};
 }
 
 std::string line(const std::string& s)
@@ -195,7 +209,7 @@ std::vector<Workload> workloads()
                         ". elem: " + std::to_string(v[static_cast<std::size_t>(k - 1)]) + "\n";
              out += line("Hello world!");
          },
-         2'000'000},
+         2'000'000, [](long n, long) { return n * static_cast<long>(sizeof(int)); }},
         {"charhits", "charhits",
          [count](long n, std::mt19937& rng, std::string& in, std::string& out) {
              std::uniform_int_distribution<int> len(1, 11);
@@ -213,7 +227,8 @@ std::vector<Workload> workloads()
              out += count + prompts(n) + line("adja meg a vizsgalando karaktert") +
                     std::to_string(hits);
          },
-         1'000'000},
+         // Words of up to 11 letters lie within the string objects themselves.
+         1'000'000, [](long n, long) { return n * static_cast<long>(sizeof(std::string)); }},
         {"wordlines", "wordlines",
          [](long n, std::mt19937& rng, std::string& in, std::string& out) {
              std::uniform_int_distribution<int> len(1, 8);
@@ -231,7 +246,8 @@ std::vector<Workload> workloads()
              in += "\n";
              out += line("Hello world!");
          },
-         4'000'000},
+         // The line, and the copy of it that the cutting takes.
+         4'000'000, [](long, long input_bytes) { return 2 * (input_bytes - 1); }},
         {"yearday", "yearday",
          [intro](long n, std::mt19937& rng, std::string& in, std::string& out) {
              std::uniform_int_distribution<int> d(2010, 999999);
@@ -274,17 +290,20 @@ int main(int argc, char** argv)
     bin_dir = self.substr(0, self.find_last_of('/'));
     std::filesystem::create_directories(work_dir);
 
-    std::printf("%-10s %10s %10s %10s %7s %9s %8s\n", "workload", "size", "program s", "floor s",
-                "ratio", "peak MiB", "growth");
+    std::printf("%-10s %9s %9s %8s %6s %8s %9s %6s %8s %7s\n", "workload", "size", "program s",
+                "floor s", "ratio", "held MiB", "+held s", "ratio", "peak MiB", "growth");
+    const auto row = [](const Workload& w, long n, const Measured& m) {
+        std::printf("%-10s %9ld %9.4f %8.4f %6.2f %8.1f %9.4f %6.2f %8.1f", w.name.c_str(), n,
+                    m.program, m.floor, m.ratio, static_cast<double>(m.held_bytes) / 1048576.0,
+                    m.held_floor, m.held_ratio, static_cast<double>(m.peak_kib) / 1024.0);
+    };
     for (const auto& w : workloads()) {
         const Measured small = measure(w, w.n / 10, rounds);
         const Measured full = measure(w, w.n, rounds);
-        std::printf("%-10s %10ld %10.4f %10.4f %7.2f %9.1f\n", w.name.c_str(), w.n / 10,
-                    small.program, small.floor, small.ratio,
-                    static_cast<double>(small.peak_kib) / 1024.0);
-        std::printf("%-10s %10ld %10.4f %10.4f %7.2f %9.1f %8.2f\n", w.name.c_str(), w.n,
-                    full.program, full.floor, full.ratio,
-                    static_cast<double>(full.peak_kib) / 1024.0, full.program / small.program);
+        row(w, w.n / 10, small);
+        std::printf("\n");
+        row(w, w.n, full);
+        std::printf(" %7.2f\n", full.program / small.program);
         std::fflush(stdout);
     }
     std::filesystem::remove_all(work_dir);

@@ -1,6 +1,13 @@
 // The I/O floor: reads all of standard input and writes the bytes of the file
 // it is given to standard output, with no parsing at all.
+//
+//   floor OUTPUT-FILE [HELD-BYTES]
+//
+// With HELD-BYTES it first takes that much memory and writes to every page of
+// it, as a program must that holds that much data: the floor of I/O together
+// with the memory the data needs.
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,13 +27,31 @@ bool copy(int from, int to)
     }
 }
 
+bool hold(size_t bytes)
+{
+    if (bytes == 0)
+        return true;
+    auto* const memory = static_cast<volatile char*>(std::malloc(bytes));
+    if (!memory)
+        return false;
+    const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    for (size_t i = 0; i < bytes; i += page)
+        memory[i] = 1;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fputs("usage: floor OUTPUT-FILE\n", stderr);
+    if (argc != 2 && argc != 3) {
+        std::fputs("usage: floor OUTPUT-FILE [HELD-BYTES]\n", stderr);
         return 2;
+    }
+    const size_t held = argc == 3 ? std::strtoull(argv[2], nullptr, 10) : 0;
+    if (!hold(held)) {
+        std::fputs("floor: no memory\n", stderr);
+        return 1;
     }
     const int output = ::open(argv[1], O_RDONLY);
     if (output < 0 || !copy(STDIN_FILENO, -1) || !copy(output, STDOUT_FILENO)) {
