@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -12,9 +13,32 @@
 
 namespace console {
 
+namespace {
+
+// realloc, answering a failure as operator new does: through the new-handler.
+char* resized(char* p, std::size_t size)
+{
+    for (;;) {
+        if (auto* q = static_cast<char*>(std::realloc(p, size)))
+            return q;
+        const std::new_handler handler = std::get_new_handler();
+        if (!handler)
+            throw std::bad_alloc();
+        handler();
+    }
+}
+
+} // namespace
+
+void Reader::Free::operator()(char* p) const
+{
+    std::free(p);
+}
+
+// The buffer is realloc'd, so that a long line can grow it without a copy.
 Reader::Reader(Source source, std::size_t capacity)
-    : source_(std::move(source)), capacity_(std::max(capacity, std::size_t{1})),
-      buf_(new char[capacity_])
+    : source_(std::move(source)), standard_capacity_(std::max(capacity, std::size_t{1})),
+      capacity_(standard_capacity_), buf_(resized(nullptr, capacity_))
 {
 }
 
@@ -30,6 +54,39 @@ bool Reader::fill()
     pos_ = buf_.get();
     end_ = pos_ + n;
     return true;
+}
+
+// Reads more in behind the unread bytes, which move to the front; a full
+// buffer doubles first.
+bool Reader::fill_behind()
+{
+    if (ended_)
+        return false;
+    const auto kept = static_cast<std::size_t>(end_ - pos_);
+    std::memmove(buf_.get(), pos_, kept);
+    if (kept == capacity_) {
+        buf_.reset(resized(buf_.release(), 2 * capacity_));
+        capacity_ *= 2;
+    }
+    const std::size_t n = source_(buf_.get() + kept, capacity_ - kept);
+    pos_ = buf_.get();
+    end_ = pos_ + kept + n;
+    if (n == 0)
+        ended_ = true;
+    return n != 0;
+}
+
+// Gives back what a long line took, once the unread rest fits the usual size.
+void Reader::shrink()
+{
+    const auto kept = static_cast<std::size_t>(end_ - pos_);
+    if (capacity_ == standard_capacity_ || kept > standard_capacity_)
+        return;
+    std::memmove(buf_.get(), pos_, kept);
+    buf_.reset(resized(buf_.release(), standard_capacity_));
+    capacity_ = standard_capacity_;
+    pos_ = buf_.get();
+    end_ = pos_ + kept;
 }
 
 template <class Test> void Reader::skip_while(Test test)
@@ -113,21 +170,24 @@ Got Reader::character(char& c)
 
 Got Reader::line(std::string& s)
 {
-    s.clear();
-    bool any = false;
-    while (more()) {
-        any = true;
-        const auto* nl = static_cast<const char*>(
-            std::memchr(pos_, '\n', static_cast<std::size_t>(end_ - pos_)));
-        if (nl) {
-            s.append(pos_, nl);
-            pos_ = nl + 1;
-            return Got::value;
-        }
-        s.append(pos_, end_);
-        pos_ = end_;
+    if (!more()) {
+        s.clear();
+        return Got::end;
     }
-    return any ? Got::value : Got::end;
+    // Gathered whole in the buffer and copied out once, at its own size.
+    std::size_t scanned = 0;
+    const char* nl = nullptr;
+    for (;;) {
+        const auto held = static_cast<std::size_t>(end_ - pos_);
+        nl = static_cast<const char*>(std::memchr(pos_ + scanned, '\n', held - scanned));
+        if (nl || !fill_behind())
+            break;
+        scanned = held;
+    }
+    s.assign(pos_, nl ? nl : end_);
+    pos_ = nl ? nl + 1 : end_;
+    shrink();
+    return Got::value;
 }
 
 // An integer goes into the buffer as one fixed-size copy, so the buffer holds at least that.

@@ -55,19 +55,28 @@ class Reader
     Got character(char& c);
     // Everything up to the next newline, which is consumed and not stored.
     // At the end the line holds what came before it; end if that is nothing.
+    // A line longer than the buffer grows it for as long as the line lasts.
     Got line(std::string& s);
 
     bool ended() const { return ended_; }
 
   private:
+    struct Free
+    {
+        void operator()(char* p) const;
+    };
+
     bool more() { return pos_ < end_ || fill(); }
     bool fill();
+    bool fill_behind();
+    void shrink();
     bool skip_whitespace();
     template <class Test> void skip_while(Test test);
 
     Source source_;
+    std::size_t standard_capacity_;
     std::size_t capacity_;
-    std::unique_ptr<char[]> buf_;
+    std::unique_ptr<char, Free> buf_;
     const char* pos_ = nullptr;
     const char* end_ = nullptr;
     bool ended_ = false;

@@ -151,6 +151,21 @@ TEST(ReaderLongTokens, WordsAndLinesHaveNoLengthLimit)
     EXPECT_EQ(s, " " + big);
 }
 
+// A line longer than the buffer grows it; what was read in behind the line,
+// however much, is still there for the reads that follow.
+class ReaderLongLine : public ::testing::TestWithParam<std::size_t>
+{
+};
+
+TEST_P(ReaderLongLine, KeepsWhatFollowsIt)
+{
+    const std::string big(10'000, 'x');
+    auto in = reader_over(big + "\n12 word\n" + big + " next\n", GetParam(), 16);
+    EXPECT_EQ(script(in, "liwlll"), big + "|12|word||" + big + " next|$");
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, ReaderLongLine, ::testing::Values(1, 7, 4096, 1 << 20));
+
 std::string written(void (*fill)(console::Writer&), std::size_t capacity)
 {
     std::string sink;
