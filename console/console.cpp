@@ -42,28 +42,15 @@ Reader::Reader(Source source, std::size_t capacity)
 {
 }
 
+// Reads more in behind the unread bytes, which move to the front. Only a
+// long line leaves the buffer full; it then doubles.
 bool Reader::fill()
 {
     if (ended_)
         return false;
-    const std::size_t n = source_(buf_.get(), capacity_);
-    if (n == 0) {
-        ended_ = true;
-        return false;
-    }
-    pos_ = buf_.get();
-    end_ = pos_ + n;
-    return true;
-}
-
-// Reads more in behind the unread bytes, which move to the front; a full
-// buffer doubles first.
-bool Reader::fill_behind()
-{
-    if (ended_)
-        return false;
     const auto kept = static_cast<std::size_t>(end_ - pos_);
-    std::memmove(buf_.get(), pos_, kept);
+    if (kept > 0)
+        std::memmove(buf_.get(), pos_, kept);
     if (kept == capacity_) {
         buf_.reset(resized(buf_.release(), 2 * capacity_));
         capacity_ *= 2;
@@ -180,7 +167,7 @@ Got Reader::line(std::string& s)
     for (;;) {
         const auto held = static_cast<std::size_t>(end_ - pos_);
         nl = static_cast<const char*>(std::memchr(pos_ + scanned, '\n', held - scanned));
-        if (nl || !fill_behind())
+        if (nl || !fill())
             break;
         scanned = held;
     }

@@ -68,7 +68,6 @@ class Reader
 
     bool more() { return pos_ < end_ || fill(); }
     bool fill();
-    bool fill_behind();
     void shrink();
     bool skip_whitespace();
     template <class Test> void skip_while(Test test);
