@@ -11,6 +11,7 @@
 namespace harness {
 
 inline constexpr std::string_view no_input = "hiba: varatlanul veget ert a bemenet\n";
+inline constexpr std::string_view bad_input = "hiba: a bemenet nem olvashato\n";
 inline constexpr std::string_view bad_output = "hiba: a kimenet nem irhato\n";
 inline constexpr std::string_view no_memory = "hiba: nincs eleg memoria\n";
 

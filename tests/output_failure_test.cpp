@@ -62,7 +62,7 @@ TEST(InputFailure, StandardInputUnreadable)
         SCOPED_TRACE(c.program);
         // A folder opens for reading, but reading it fails.
         const auto r = harness::run(c.program, "", harness::Stdout::pipe, {.stdin_path = "/"});
-        EXPECT_EQ(r.err, "hiba: a bemenet nem olvashato\n");
+        EXPECT_EQ(r.err, harness::bad_input);
         EXPECT_EQ(r.status, 1);
     }
 }

@@ -1,6 +1,8 @@
 // The programs on a real terminal: the first prompt shows before anything is
 // typed, and each answer before the next line is typed (the terminal echoes
 // what is typed and ends its lines with a carriage return).
+#include "harness.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -115,7 +117,7 @@ TEST(Terminal, EndOfInputTypedAtAPrompt)
     Terminal t("divread");
     ASSERT_TRUE(t.shows("Add meg az osztot: \n"));
     t.type("\x04"); // Ctrl-D on an empty line
-    EXPECT_TRUE(t.shows("hiba: varatlanul veget ert a bemenet\n"));
+    EXPECT_TRUE(t.shows(std::string(harness::no_input)));
     EXPECT_EQ(t.status(), 1);
 }
 
