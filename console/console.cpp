@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -13,51 +12,53 @@
 
 namespace console {
 
-namespace {
-
-// realloc, answering a failure as operator new does: through the new-handler.
-char* resized(char* p, std::size_t size)
-{
-    for (;;) {
-        if (auto* q = static_cast<char*>(std::realloc(p, size)))
-            return q;
-        const std::new_handler handler = std::get_new_handler();
-        if (!handler)
-            throw std::bad_alloc();
-        handler();
-    }
-}
-
-} // namespace
-
 void Reader::Free::operator()(char* p) const
 {
-    std::free(p);
+    ::operator delete (p, std::align_val_t{alignment});
 }
 
-// The buffer is realloc'd, so that a long line can grow it without a copy.
-Reader::Reader(Source source, std::size_t capacity)
-    : source_(std::move(source)), standard_capacity_(std::max(capacity, std::size_t{1})),
-      capacity_(standard_capacity_), buf_(resized(nullptr, capacity_))
+Reader::Buffer Reader::allocate(std::size_t size) const
+{
+    const std::size_t a = std::max(alignment_, std::size_t{__STDCPP_DEFAULT_NEW_ALIGNMENT__});
+    return Buffer(static_cast<char*>(::operator new (size, std::align_val_t{a})), Free{a});
+}
+
+Reader::Reader(Source source, std::size_t capacity, std::size_t alignment)
+    : source_(std::move(source)), alignment_(std::max(alignment, std::size_t{1})),
+      standard_capacity_(aligned(std::max(capacity, std::size_t{1}))),
+      capacity_(standard_capacity_), buf_(allocate(capacity_))
 {
 }
 
-// Reads more in behind the unread bytes, which move to the front. Only a
-// long line leaves the buffer full; it then doubles.
+// Moves the unread bytes into buffer so that they end on an alignment
+// boundary, where the next read begins.
+void Reader::place_unread(char* buffer)
+{
+    const auto kept = static_cast<std::size_t>(end_ - pos_);
+    char* const to = buffer + aligned(kept) - kept;
+    if (kept > 0)
+        std::memmove(to, pos_, kept);
+    pos_ = to;
+    end_ = to + kept;
+}
+
+// Reads more in behind the unread bytes. Only a long line leaves no room
+// behind them; the buffer then doubles.
 bool Reader::fill()
 {
     if (ended_)
         return false;
-    const auto kept = static_cast<std::size_t>(end_ - pos_);
-    if (kept > 0)
-        std::memmove(buf_.get(), pos_, kept);
-    if (kept == capacity_) {
-        buf_.reset(resized(buf_.release(), 2 * capacity_));
+    if (aligned(static_cast<std::size_t>(end_ - pos_)) == capacity_) {
+        Buffer bigger = allocate(2 * capacity_);
+        place_unread(bigger.get());
+        buf_ = std::move(bigger);
         capacity_ *= 2;
+    } else {
+        place_unread(buf_.get());
     }
-    const std::size_t n = source_(buf_.get() + kept, capacity_ - kept);
-    pos_ = buf_.get();
-    end_ = pos_ + kept + n;
+    const auto at = static_cast<std::size_t>(end_ - buf_.get());
+    const std::size_t n = source_(buf_.get() + at, capacity_ - at);
+    end_ += n;
     if (n == 0)
         ended_ = true;
     return n != 0;
@@ -67,13 +68,12 @@ bool Reader::fill()
 void Reader::shrink()
 {
     const auto kept = static_cast<std::size_t>(end_ - pos_);
-    if (capacity_ == standard_capacity_ || kept > standard_capacity_)
+    if (capacity_ == standard_capacity_ || aligned(kept) >= standard_capacity_)
         return;
-    std::memmove(buf_.get(), pos_, kept);
-    buf_.reset(resized(buf_.release(), standard_capacity_));
+    Buffer smaller = allocate(standard_capacity_);
+    place_unread(smaller.get());
+    buf_ = std::move(smaller);
     capacity_ = standard_capacity_;
-    pos_ = buf_.get();
-    end_ = pos_ + kept;
 }
 
 template <class Test> void Reader::skip_while(Test test)
@@ -209,44 +209,68 @@ const char bad_input[] = "hiba: a bemenet nem olvashato";
 const char bad_output[] = "hiba: a kimenet nem irhato";
 const char no_memory[] = "hiba: nincs eleg memoria";
 
-[[noreturn]] void stop(const char* message)
-{
-    const std::size_t n = std::strlen(message);
-    char text[64];
-    std::memcpy(text, message, n);
-    text[n] = '\n';
-    (void)!::write(STDERR_FILENO, text, n + 1);
-    ::_exit(1);
-}
-
 void wait_for(int fd, short events)
 {
     pollfd p{fd, events, 0};
     ::poll(&p, 1, -1);
 }
 
-void write_stdout(const char* data, std::size_t size)
+// Every byte, through short writes, interruptions and a descriptor that is
+// not ready yet; false on any other error.
+bool write_all(int fd, const char* data, std::size_t size)
 {
     while (size > 0) {
-        const ssize_t n = ::write(STDOUT_FILENO, data, size);
+        const ssize_t n = ::write(fd, data, size);
         if (n > 0) {
             data += n;
             size -= static_cast<std::size_t>(n);
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            wait_for(STDOUT_FILENO, POLLOUT);
+            wait_for(fd, POLLOUT);
         } else {
-            stop(bad_output);
+            return false;
         }
     }
+    return true;
 }
+
+[[noreturn]] void stop(const char* message)
+{
+    const std::size_t n = std::strlen(message);
+    char text[64];
+    std::memcpy(text, message, n);
+    text[n] = '\n';
+    (void)write_all(STDERR_FILENO, text, n + 1);
+    ::_exit(1);
+}
+
+void write_stdout(const char* data, std::size_t size)
+{
+    if (!write_all(STDOUT_FILENO, data, size))
+        stop(bad_output);
+}
+
+// Set once both streams are made: a failure before that has nothing to flush.
+bool streams_made = false;
 
 [[noreturn]] void fail(const char* message)
 {
-    standard_output.flush();
+    if (streams_made)
+        standard_output.flush();
     stop(message);
 }
+
+// Made before the streams, so that their buffers are taken under these rules.
+struct Rules
+{
+    Rules()
+    {
+        // A file-size limit fails the write (EFBIG) instead of killing the program.
+        std::signal(SIGXFSZ, SIG_IGN);
+        std::set_new_handler([] { fail(no_memory); });
+    }
+} rules;
 
 // Standard input is tied to standard output: the writer is flushed before
 // each wait for input, and once more at exit.
@@ -269,19 +293,15 @@ std::size_t read_stdin(char* buf, std::size_t cap)
 } // namespace
 
 Writer standard_output{write_stdout};
-Reader standard_input{read_stdin};
+// Page-aligned, so that input opened for direct I/O reads as any other.
+Reader standard_input{read_stdin, std::size_t{1} << 17, 4096};
 
 namespace {
 
 // Made after the streams, so destroyed before them: the last flush.
 struct Process
 {
-    Process()
-    {
-        // A reader that went away is an output error like any other.
-        std::signal(SIGPIPE, SIG_IGN);
-        std::set_new_handler([] { fail(no_memory); });
-    }
+    Process() { streams_made = true; }
     ~Process() { standard_output.flush(); }
 } process;
 

@@ -43,7 +43,10 @@ class Reader
     // Fills buf with at most cap bytes and returns how many; 0 at the end.
     using Source = std::function<std::size_t(char* buf, std::size_t cap)>;
 
-    explicit Reader(Source source, std::size_t capacity = std::size_t{1} << 17);
+    // Reads land on a multiple of alignment and ask for a multiple of it, as
+    // direct I/O wants; the capacity is rounded up to one too.
+    explicit Reader(Source source, std::size_t capacity = std::size_t{1} << 17,
+                    std::size_t alignment = 1);
 
     // Optional sign and decimal digits, after skipped whitespace; the number
     // ends before the first byte that cannot continue it. A token that is no
@@ -63,19 +66,28 @@ class Reader
   private:
     struct Free
     {
+        std::size_t alignment;
         void operator()(char* p) const;
     };
+    using Buffer = std::unique_ptr<char, Free>;
 
     bool more() { return pos_ < end_ || fill(); }
     bool fill();
     void shrink();
+    Buffer allocate(std::size_t size) const;
+    std::size_t aligned(std::size_t n) const
+    {
+        return (n + alignment_ - 1) / alignment_ * alignment_;
+    }
+    void place_unread(char* buffer);
     bool skip_whitespace();
     template <class Test> void skip_while(Test test);
 
     Source source_;
+    std::size_t alignment_;
     std::size_t standard_capacity_;
     std::size_t capacity_;
-    std::unique_ptr<char, Free> buf_;
+    Buffer buf_;
     const char* pos_ = nullptr;
     const char* end_ = nullptr;
     bool ended_ = false;

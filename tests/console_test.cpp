@@ -5,24 +5,30 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 namespace {
 
 // Serves text in chunks of at most `chunk` bytes, so that every token also
-// meets the edge of the reader's buffer somewhere.
-console::Reader reader_over(const std::string& text, std::size_t chunk, std::size_t capacity)
+// meets the edge of the reader's buffer somewhere; and checks that each read
+// the reader asks for is aligned as promised.
+console::Reader reader_over(const std::string& text, std::size_t chunk, std::size_t capacity,
+                            std::size_t alignment = 1)
 {
     auto at = std::make_shared<std::size_t>(0);
     return console::Reader(
-        [text, chunk, at](char* buf, std::size_t cap) {
+        [text, chunk, at, alignment](char* buf, std::size_t cap) {
+            if (reinterpret_cast<std::uintptr_t>(buf) % alignment != 0 || cap % alignment != 0 ||
+                cap == 0)
+                ADD_FAILURE() << "a read of " << cap << " bytes at an unaligned place";
             const std::size_t n = std::min({chunk, cap, text.size() - *at});
             std::memcpy(buf, text.data() + *at, n);
             *at += n;
             return n;
         },
-        capacity);
+        capacity, alignment);
 }
 
 std::string shown(console::Got got, const std::string& value)
@@ -116,10 +122,12 @@ class ReaderTest : public ::testing::TestWithParam<std::size_t>
 
 TEST_P(ReaderTest, ReadsEveryKindOfValueAcrossChunkEdges)
 {
-    for (const auto& c : read_cases) {
-        SCOPED_TRACE(c.shows);
-        auto in = reader_over(c.input, GetParam(), 64);
-        EXPECT_EQ(script(in, c.reads), c.outcomes);
+    for (const std::size_t alignment : {1, 16}) {
+        for (const auto& c : read_cases) {
+            SCOPED_TRACE(std::string(c.shows) + ", alignment " + std::to_string(alignment));
+            auto in = reader_over(c.input, GetParam(), 64, alignment);
+            EXPECT_EQ(script(in, c.reads), c.outcomes);
+        }
     }
 }
 
@@ -152,7 +160,8 @@ TEST(ReaderLongTokens, WordsAndLinesHaveNoLengthLimit)
 }
 
 // A line longer than the buffer grows it; what was read in behind the line,
-// however much, is still there for the reads that follow.
+// however much, is still there for the reads that follow, with reads aligned
+// or not.
 class ReaderLongLine : public ::testing::TestWithParam<std::size_t>
 {
 };
@@ -160,8 +169,11 @@ class ReaderLongLine : public ::testing::TestWithParam<std::size_t>
 TEST_P(ReaderLongLine, KeepsWhatFollowsIt)
 {
     const std::string big(10'000, 'x');
-    auto in = reader_over(big + "\n12 word\n" + big + " next\n", GetParam(), 16);
-    EXPECT_EQ(script(in, "liwlll"), big + "|12|word||" + big + " next|$");
+    for (const std::size_t alignment : {1, 8}) {
+        SCOPED_TRACE("alignment " + std::to_string(alignment));
+        auto in = reader_over(big + "\n12 word\n" + big + " next\n", GetParam(), 16, alignment);
+        EXPECT_EQ(script(in, "liwlll"), big + "|12|word||" + big + " next|$");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Chunks, ReaderLongLine, ::testing::Values(1, 7, 4096, 1 << 20));

@@ -3,8 +3,8 @@
 // a plain model that works on the whole input at once, every read must end,
 // and the reads must reach the end of the input.
 //
-// The first byte picks the chunk size, the second the order of the reads;
-// the rest is the input.
+// The first byte picks the chunk size and whether reads are aligned, the
+// second the order of the reads; the rest is the input.
 #include "console.hpp"
 
 #include <algorithm>
@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return n;
         },
         // A small buffer, so that long tokens cross many refills.
-        16);
+        16, data[0] & 1 ? 8 : 1);
     Model model(text);
 
     // Every read but one at the end consumes a byte: more reads than bytes means a loop.

@@ -24,13 +24,20 @@ void check(bool ok, const char* what)
         throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
+// A file of its own that nobody else can open.
+int unnamed_file()
+{
+    char name[] = "/tmp/konzol-XXXXXX";
+    const int fd = ::mkostemp(name, O_CLOEXEC);
+    check(fd >= 0, "mkostemp");
+    ::unlink(name);
+    return fd;
+}
+
 // Input from a file, as from a shell redirection: the whole of it is there at once.
 int input_file(std::string_view input)
 {
-    char name[] = "/tmp/konzol-input-XXXXXX";
-    const int fd = ::mkstemp(name);
-    check(fd >= 0, "mkstemp");
-    ::unlink(name);
+    const int fd = unnamed_file();
     for (std::size_t done = 0; done < input.size();) {
         const ssize_t n = ::write(fd, input.data() + done, input.size() - done);
         check(n > 0, "write input");
@@ -38,6 +45,21 @@ int input_file(std::string_view input)
     }
     check(::lseek(fd, 0, SEEK_SET) == 0, "lseek");
     return fd;
+}
+
+// Fills a non-blocking pipe until it takes no more; returns how much it took.
+std::size_t fill_up(int fd)
+{
+    check(::fcntl(fd, F_SETFL, O_NONBLOCK) == 0, "fcntl");
+    const std::string filler(4096, '#');
+    std::size_t filled = 0;
+    for (;;) {
+        const ssize_t n = ::write(fd, filler.data(), filler.size());
+        if (n < 0 && errno == EAGAIN)
+            return filled;
+        check(n > 0, "fill pipe");
+        filled += static_cast<std::size_t>(n);
+    }
 }
 
 int status_of(int raw)
@@ -96,9 +118,11 @@ std::string path_of(std::string_view program)
 Result run(std::string_view program, std::string_view input, Stdout where, Options options)
 {
     const std::string path = path_of(program);
-    const int in =
-        options.stdin_path ? ::open(options.stdin_path, O_RDONLY | O_CLOEXEC) : input_file(input);
+    const int in = options.stdin_path
+                       ? ::open(options.stdin_path, O_RDONLY | O_CLOEXEC | options.stdin_flags)
+                       : input_file(input);
     check(in >= 0, "open input");
+    const int file = where == Stdout::file ? unnamed_file() : -1;
     int out[2];
     int err[2];
     int gone[2];
@@ -106,6 +130,7 @@ Result run(std::string_view program, std::string_view input, Stdout where, Optio
               ::pipe2(gone, O_CLOEXEC) == 0,
           "pipe");
     ::close(gone[0]);
+    const std::size_t filler = options.stderr_full ? fill_up(err[1]) : 0;
 
     const pid_t pid = ::fork();
     check(pid >= 0, "fork");
@@ -113,6 +138,8 @@ Result run(std::string_view program, std::string_view input, Stdout where, Optio
         ::dup2(in, STDIN_FILENO);
         if (where == Stdout::pipe)
             ::dup2(out[1], STDOUT_FILENO);
+        else if (where == Stdout::file)
+            ::dup2(file, STDOUT_FILENO);
         else if (where == Stdout::full)
             ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
         else if (where == Stdout::broken)
@@ -120,13 +147,21 @@ Result run(std::string_view program, std::string_view input, Stdout where, Optio
         else
             ::close(STDOUT_FILENO);
         ::dup2(err[1], STDERR_FILENO);
-        if (options.address_space_mib > 0) {
-            const rlim_t bytes = static_cast<rlim_t>(options.address_space_mib) << 20;
+        ::signal(SIGPIPE, options.sigpipe_ignored ? SIG_IGN : SIG_DFL);
+        if (options.address_space_kib > 0) {
+            const rlim_t bytes = static_cast<rlim_t>(options.address_space_kib) << 10;
             const rlimit r{bytes, bytes};
             ::setrlimit(RLIMIT_AS, &r);
         }
+        if (options.file_size_limit > 0) {
+            const auto bytes = static_cast<rlim_t>(options.file_size_limit);
+            const rlimit r{bytes, bytes};
+            ::setrlimit(RLIMIT_FSIZE, &r);
+        }
         exec(path);
     }
+    if (options.stderr_full)
+        ::usleep(300'000);
     ::close(in);
     ::close(out[1]);
     ::close(err[1]);
@@ -165,6 +200,13 @@ Result run(std::string_view program, std::string_view input, Stdout where, Optio
     }
     result.status = status_of(raw);
     result.peak_kib = usage.ru_maxrss;
+    result.err.erase(0, filler);
+    if (file >= 0) {
+        check(::lseek(file, 0, SEEK_SET) == 0, "lseek");
+        while (drain(file, result.out)) {
+        }
+        ::close(file);
+    }
     return result;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -19,20 +20,42 @@ inline constexpr std::string_view no_memory = "hiba: nincs eleg memoria\n";
 inline const std::string count_prompt = "adja meg hany elemu legyen a tomb\n";
 std::string element_prompts(int from, int to);
 
+// A whole dialogue for each program, one that writes something.
+struct Complete
+{
+    const char* program;
+    const char* input;
+};
+inline constexpr Complete complete_runs[] = {
+    {"evenread", "3 4\n"},     {"tripleread", "1 3\n"},          {"posdivread", "2 4\n"},
+    {"divread", "2 4\n"},      {"backlist", "2 1 2\n"},          {"bargain", "5 75\n"},
+    {"yearday", "2000 3 1\n"}, {"charhits", "2 apple pear p\n"}, {"wordlines", "one two\n"},
+};
+inline void PrintTo(const Complete& c, std::ostream* os)
+{
+    *os << c.program;
+}
+
 // Built with sanitizers: memory figures and address-space limits mean nothing there.
 bool sanitized();
 
 std::string path_of(std::string_view program);
 
-// Where standard output goes: a pipe the test reads, /dev/full, nowhere (closed),
-// or a pipe whose reader has gone.
-enum class Stdout { pipe, full, closed, broken };
+// Where standard output goes: a pipe the test reads, a regular file the test reads
+// afterwards, /dev/full, nowhere (closed), or a pipe whose reader has gone.
+enum class Stdout { pipe, file, full, closed, broken };
 
 struct Options
 {
     int seconds = 60;
-    long address_space_mib = 0;       // 0: no limit
+    long address_space_kib = 0;       // 0: no limit
+    long file_size_limit = 0;         // in bytes; 0: no limit
     const char* stdin_path = nullptr; // read this file instead of the input given
+    int stdin_flags = 0;              // more flags to open it with, O_DIRECT say
+    bool sigpipe_ignored = false;     // as whoever starts the program may leave it
+    // Standard error a non-blocking pipe that is full when the program starts
+    // and is drained only a while later.
+    bool stderr_full = false;
 };
 
 struct Result

@@ -2,24 +2,13 @@
 // line on standard error and status 1.
 #include "harness.hpp"
 
+#include <csignal>
+
 namespace {
-
-struct Complete
-{
-    const char* program;
-    const char* input;
-};
-
-// A whole dialogue for each program, one that writes something.
-const Complete complete[] = {
-    {"evenread", "3 4\n"},     {"tripleread", "1 3\n"},          {"posdivread", "2 4\n"},
-    {"divread", "2 4\n"},      {"backlist", "2 1 2\n"},          {"bargain", "5 75\n"},
-    {"yearday", "2000 3 1\n"}, {"charhits", "2 apple pear p\n"}, {"wordlines", "one two\n"},
-};
 
 void expect_output_error_everywhere(harness::Stdout where)
 {
-    for (const auto& c : complete) {
+    for (const auto& c : harness::complete_runs) {
         SCOPED_TRACE(c.program);
         const auto r = harness::run(c.program, c.input, where);
         EXPECT_EQ(r.err, harness::bad_output);
@@ -37,9 +26,27 @@ TEST(OutputFailure, StandardOutputClosed)
     expect_output_error_everywhere(harness::Stdout::closed);
 }
 
-TEST(OutputFailure, ReaderOfThePipeGone)
+// As with any command-line tool: when the reader has gone, the signal ends the program quietly.
+TEST(OutputFailure, ReaderOfThePipeGoneEndsTheProgramBySignal)
 {
-    expect_output_error_everywhere(harness::Stdout::broken);
+    for (const auto& c : harness::complete_runs) {
+        SCOPED_TRACE(c.program);
+        const auto r = harness::run(c.program, c.input, harness::Stdout::broken);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 128 + SIGPIPE);
+    }
+}
+
+// Started with the signal ignored, the program gets the failed write and says so.
+TEST(OutputFailure, ReaderOfThePipeGoneWithTheSignalIgnored)
+{
+    for (const auto& c : harness::complete_runs) {
+        SCOPED_TRACE(c.program);
+        const auto r =
+            harness::run(c.program, c.input, harness::Stdout::broken, {.sigpipe_ignored = true});
+        EXPECT_EQ(r.err, harness::bad_output);
+        EXPECT_EQ(r.status, 1);
+    }
 }
 
 TEST(OutputFailure, OutputLostBeforeTheEndOfInputIsStillAnOutputError)
@@ -58,7 +65,7 @@ TEST(OutputFailure, ARunThatWritesNothingLosesNothing)
 
 TEST(InputFailure, StandardInputUnreadable)
 {
-    for (const auto& c : complete) {
+    for (const auto& c : harness::complete_runs) {
         SCOPED_TRACE(c.program);
         // A folder opens for reading, but reading it fails.
         const auto r = harness::run(c.program, "", harness::Stdout::pipe, {.stdin_path = "/"});

@@ -1,0 +1,179 @@
+// Process limits and unusual descriptors meet the same failure policy as any
+// other failure: what could be written is kept, one line goes to standard
+// error, and the status is 1; never a signal or a runtime's message.
+#include "harness.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Output past a file-size limit is cut at the limit and answered like a full disk.
+TEST(FileSizeLimit, CutsTheOutputThereAndIsAnOutputError)
+{
+    for (const auto& c : harness::complete_runs) {
+        SCOPED_TRACE(c.program);
+        const auto whole = harness::run(c.program, c.input, harness::Stdout::file);
+        ASSERT_EQ(whole.status, 0);
+        const auto limit = whole.out.size() / 2;
+        const auto r = harness::run(c.program, c.input, harness::Stdout::file,
+                                    {.file_size_limit = static_cast<long>(limit)});
+        EXPECT_EQ(r.out, whole.out.substr(0, limit));
+        EXPECT_EQ(r.err, harness::bad_output);
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
+// `ulimit -f 1` under a listing of 300 values, flushed in one piece at the end.
+TEST(FileSizeLimit, OneKibibyteOfALongListing)
+{
+    std::string input = "300\n";
+    for (int k = 1; k <= 300; ++k)
+        input += std::to_string(k) + "\n";
+    const auto whole = harness::run("backlist", input, harness::Stdout::file);
+    ASSERT_GT(whole.out.size(), 1024u);
+    const auto r =
+        harness::run("backlist", input, harness::Stdout::file, {.file_size_limit = 1024});
+    EXPECT_EQ(r.out, whole.out.substr(0, 1024));
+    EXPECT_EQ(r.err, harness::bad_output);
+    EXPECT_EQ(r.status, 1);
+}
+
+// Under limits from where the loader cannot start a program to where it runs,
+// each run works, fails in the loader before any code of ours, or reports the
+// memory it lacks: the buffers it takes at start-up are answered like any other.
+class AddressSpace : public ::testing::TestWithParam<harness::Complete>
+{
+};
+
+TEST_P(AddressSpace, EveryLimitEndsWellOrWithTheMemoryLine)
+{
+    if (harness::sanitized())
+        GTEST_SKIP() << "the sanitizers reserve terabytes of address space at start-up";
+    const auto& c = GetParam();
+    const auto whole = harness::run(c.program, c.input);
+    ASSERT_EQ(whole.status, 0);
+    const auto under = [&c](long kib) {
+        return harness::run(c.program, c.input, harness::Stdout::pipe,
+                            {.seconds = 30, .address_space_kib = kib});
+    };
+    const auto works = [&whole](const harness::Result& r) {
+        return r.status == 0 && r.out == whole.out && r.err.empty();
+    };
+
+    // The lowest limit it works under, to within a step.
+    constexpr long step = 8;
+    long low = 256;
+    long high = 1 << 20;
+    ASSERT_TRUE(works(under(high)));
+    while (high - low > step) {
+        const long mid = (low + high) / 2;
+        (works(under(mid)) ? high : low) = mid;
+    }
+
+    int out_of_memory = 0;
+    for (long kib = std::max(256L, high - 2048); kib <= high + 256; kib += step) {
+        SCOPED_TRACE(std::to_string(kib) + " KiB");
+        const auto r = under(kib);
+        if (works(r))
+            continue;
+        // The loader's own failure: status 127 and a line of its own.
+        if (r.status == 127 && r.out.empty() && !r.err.empty() && r.err.find("hiba") == r.err.npos)
+            continue;
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, harness::no_memory);
+        EXPECT_EQ(whole.out.compare(0, r.out.size(), r.out), 0) << r.out;
+        ++out_of_memory;
+    }
+    EXPECT_GT(out_of_memory, 0) << "no limit fell where the program's own allocations fail";
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, AddressSpace, ::testing::ValuesIn(harness::complete_runs),
+                         [](const auto& info) { return std::string(info.param.program); });
+
+// A named file in the temporary folder, removed with the object.
+class TempFile
+{
+  public:
+    explicit TempFile(const std::string& text)
+    {
+        const char* dir = std::getenv("TMPDIR");
+        path_ = std::string(dir && *dir ? dir : "/tmp") + "/konzol-direct-XXXXXX";
+        const int fd = ::mkstemp(path_.data());
+        if (fd < 0)
+            throw std::runtime_error("mkstemp: " + std::string(std::strerror(errno)));
+        for (std::size_t done = 0; done < text.size();) {
+            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+            if (n <= 0)
+                throw std::runtime_error("write: " + std::string(std::strerror(errno)));
+            done += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+    }
+    ~TempFile() { ::unlink(path_.c_str()); }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    const char* path() const { return path_.c_str(); }
+
+  private:
+    std::string path_;
+};
+
+// Input opened for direct I/O (O_DIRECT) is read as any other: short input,
+// input of many buffers, and a line longer than the buffer.
+TEST(DirectInput, ReadsAsAnyOtherInput)
+{
+    std::string line(300'000, 'x');
+    line += " tail\nmore\n";
+    std::string values = "100000\n";
+    for (int k = 0; k < 100000; ++k)
+        values += std::to_string(k * 7) + (k % 10 ? " " : "\n");
+    struct
+    {
+        const char* program;
+        std::string input;
+    } const cases[] = {
+        {"evenread", "3 5\n8\n"},
+        {"backlist", values},
+        {"wordlines", line},
+        {"charhits", "3 apple pear plum p"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        const TempFile file(c.input);
+        const int fd = ::open(file.path(), O_RDONLY | O_DIRECT);
+        if (fd < 0)
+            GTEST_SKIP() << "the temporary folder does not support direct I/O: "
+                         << std::strerror(errno);
+        ::close(fd);
+        const auto want = harness::run(c.program, c.input);
+        ASSERT_EQ(want.status, 0);
+        const auto r = harness::run(c.program, "", harness::Stdout::pipe,
+                                    {.stdin_path = file.path(), .stdin_flags = O_DIRECT});
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(r.out == want.out) << "the output differs from the same input read plainly";
+    }
+}
+
+// A non-blocking standard error that is full when the program fails: the line
+// waits until the pipe is drained and then arrives whole.
+TEST(FullStandardError, TheErrorLineWaitsAndArrivesWhole)
+{
+    for (const auto& c : harness::complete_runs) {
+        SCOPED_TRACE(c.program);
+        const auto r = harness::run(c.program, "", harness::Stdout::pipe,
+                                    {.stdin_path = "/", .stderr_full = true});
+        EXPECT_EQ(r.err, harness::bad_input);
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
+} // namespace
