@@ -122,7 +122,7 @@ class ReaderTest : public ::testing::TestWithParam<std::size_t>
 
 TEST_P(ReaderTest, ReadsEveryKindOfValueAcrossChunkEdges)
 {
-    for (const std::size_t alignment : {1, 16}) {
+    for (const std::size_t alignment : {std::size_t{1}, std::size_t{16}}) {
         for (const auto& c : read_cases) {
             SCOPED_TRACE(std::string(c.shows) + ", alignment " + std::to_string(alignment));
             auto in = reader_over(c.input, GetParam(), 64, alignment);
@@ -169,7 +169,7 @@ class ReaderLongLine : public ::testing::TestWithParam<std::size_t>
 TEST_P(ReaderLongLine, KeepsWhatFollowsIt)
 {
     const std::string big(10'000, 'x');
-    for (const std::size_t alignment : {1, 8}) {
+    for (const std::size_t alignment : {std::size_t{1}, std::size_t{8}}) {
         SCOPED_TRACE("alignment " + std::to_string(alignment));
         auto in = reader_over(big + "\n12 word\n" + big + " next\n", GetParam(), 16, alignment);
         EXPECT_EQ(script(in, "liwlll"), big + "|12|word||" + big + " next|$");

@@ -74,7 +74,8 @@ std::string input(std::mt19937& rng, bool large)
 std::string escaped(const std::string& s)
 {
     std::string e;
-    for (unsigned char c : s) {
+    for (const char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c >= 32 && c < 127 && c != '\\') {
             e += static_cast<char>(c);
         } else {

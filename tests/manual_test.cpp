@@ -1,0 +1,172 @@
+// Each manual page renders without a warning, its example is the program's
+// real dialogue, and every text it quotes is one the program writes.
+//
+// The pages keep to a few conventions that make this checkable: texts the
+// program writes are quoted with \(lq and \(rq on one source line; the
+// example stands between .EX and .EE, with typed lines in bold.
+#include "harness.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+std::string page_path(const std::string& program)
+{
+    return std::string(SOURCE_DIR) + "/" + program + "/" + program + ".1";
+}
+
+std::vector<std::string> page_lines(const std::string& program)
+{
+    std::ifstream f(page_path(program));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(f, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The text a reader sees for the few escapes the pages use.
+std::string unescaped(const std::string& s)
+{
+    static const std::array<std::pair<std::string_view, std::string_view>, 10> escapes = {{
+        {"\\fB", ""},
+        {"\\fR", ""},
+        {"\\fI", ""},
+        {"\\fP", ""},
+        {"\\&", ""},
+        {"\\-", "-"},
+        {"\\e", "\\"},
+        {"\\ ", " "},
+        {"\\(lq", "\""},
+        {"\\(rq", "\""},
+    }};
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        bool replaced = false;
+        for (const auto& [from, to] : escapes) {
+            if (s.compare(i, from.size(), from) == 0) {
+                out += to;
+                i += from.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            out += s[i++];
+    }
+    return out;
+}
+
+struct Example
+{
+    std::string input;
+    std::string output;
+};
+
+Example example_of(const std::vector<std::string>& lines)
+{
+    Example e;
+    bool inside = false;
+    for (const auto& line : lines) {
+        if (line == ".EX" || line == ".EE") {
+            inside = line == ".EX";
+            continue;
+        }
+        if (!inside)
+            continue;
+        const bool typed = line.starts_with("\\fB") && line.ends_with("\\fR");
+        (typed ? e.input : e.output) += unescaped(line) + "\n";
+    }
+    return e;
+}
+
+std::vector<std::string> quoted_texts(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> texts;
+    for (const auto& line : lines) {
+        for (std::size_t at = line.find("\\(lq"); at != line.npos; at = line.find("\\(lq", at)) {
+            const std::size_t end = line.find("\\(rq", at);
+            if (end == line.npos)
+                break;
+            texts.push_back(unescaped(line.substr(at + 4, end - at - 4)));
+            at = end;
+        }
+    }
+    return texts;
+}
+
+std::string without_last_newline(std::string s)
+{
+    if (!s.empty() && s.back() == '\n')
+        s.pop_back();
+    return s;
+}
+
+const std::string error_lines[] = {
+    without_last_newline(std::string(harness::no_input)),
+    without_last_newline(std::string(harness::bad_input)),
+    without_last_newline(std::string(harness::bad_output)),
+    without_last_newline(std::string(harness::no_memory)),
+};
+
+class ManualPage : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(ManualPage, RendersWithoutWarnings)
+{
+    const std::string command = "groff -man -ww -z '" + page_path(GetParam()) + "' 2>&1";
+    FILE* p = ::popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string said;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+        said.append(buf, n);
+    const int status = ::pclose(p);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+        GTEST_SKIP() << "groff is not installed (Debian package groff-base)";
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(status, 0);
+}
+
+// The whole example session, typed lines in, the other lines out (the last
+// one with or without its end-of-line: charhits ends on a bare number).
+TEST_P(ManualPage, ExampleIsTheProgramsDialogue)
+{
+    const Example e = example_of(page_lines(GetParam()));
+    ASSERT_FALSE(e.output.empty()) << "the page has no example";
+    const auto r = harness::run(GetParam(), e.input);
+    EXPECT_EQ(without_last_newline(r.out), without_last_newline(e.output));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST_P(ManualPage, QuotesOnlyTextsTheProgramWrites)
+{
+    const auto lines = page_lines(GetParam());
+    const auto dialogue = harness::run(GetParam(), example_of(lines).input).out;
+    const auto texts = quoted_texts(lines);
+    for (const auto& text : texts) {
+        const bool error_line = std::find(std::begin(error_lines), std::end(error_lines), text) !=
+                                std::end(error_lines);
+        EXPECT_TRUE(error_line || dialogue.find(text) != dialogue.npos)
+            << "\"" << text << "\" is neither in the dialogue nor an error line";
+    }
+    for (const auto& line : error_lines)
+        EXPECT_NE(std::find(texts.begin(), texts.end(), line), texts.end())
+            << "the diagnostics leave out \"" << line << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ManualPage,
+                         ::testing::Values("evenread", "tripleread", "posdivread", "divread",
+                                           "backlist", "bargain", "yearday", "charhits",
+                                           "wordlines"),
+                         [](const auto& info) { return std::string(info.param); });
+
+} // namespace
