@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -276,6 +277,93 @@ TEST(Array, KeepsValuesReachedOutOfOrder)
     EXPECT_EQ(a[5000], 5005);
     EXPECT_EQ(a[0], 0);
     EXPECT_EQ(a[12000], 12000);
+}
+
+// Each word, read into an array of words, comes back as the reader reads it:
+// empty or of any length, across the edges of the letters' blocks, and where
+// input ends before the count is reached.
+struct WordsCase
+{
+    const char* shows;
+    std::vector<std::string> words; // written one to a line; "" stands for none
+    int count;
+};
+
+std::vector<std::string> words_of_lengths(std::vector<std::size_t> lengths)
+{
+    std::vector<std::string> words;
+    for (std::size_t k = 0; k < lengths.size(); ++k)
+        words.push_back(std::string(lengths[k], static_cast<char>('a' + k % 26)));
+    return words;
+}
+
+std::vector<std::string> many_words(int n)
+{
+    std::vector<std::size_t> lengths;
+    for (int k = 0; k < n; ++k)
+        lengths.push_back(1 + static_cast<std::size_t>(k * 37 % 300));
+    return words_of_lengths(lengths);
+}
+
+const WordsCase words_cases[] = {
+    {"no words", {}, 0},
+    {"one-letter words", {"a", "b", "c"}, 3},
+    {"bytes of every kind but whitespace", {std::string("\0\x01\x80\xff!", 5), "x"}, 2},
+    {"lengths around one and two bytes of length", words_of_lengths({127, 128, 16383, 16384}), 4},
+    {"a word larger than a block, between small ones", words_of_lengths({3, 200'000, 5, 70'000, 2}),
+     5},
+    {"thousands of words across many blocks", many_words(3000), 3000},
+    {"input ends before the count: the rest stay empty", {"apple", "pear"}, 5000},
+};
+
+class Words : public ::testing::TestWithParam<std::size_t>
+{
+};
+
+TEST_P(Words, ComeBackAsRead)
+{
+    for (const auto& c : words_cases) {
+        SCOPED_TRACE(c.shows);
+        std::string input;
+        for (const auto& w : c.words)
+            input += w + "\n";
+        auto in = reader_over(input, GetParam(), 64);
+        console::Array<std::string> a(c.count, in);
+        for (int i = 0; i < c.count; ++i)
+            a[i].read(in);
+        for (int i = 0; i < c.count; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            const std::string want = k < c.words.size() ? c.words[k] : "";
+            const std::string got = a[i];
+            ASSERT_EQ(got.size(), want.size()) << "word " << i;
+            ASSERT_TRUE(got == want) << "word " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, Words, ::testing::Values(1, 7, 64, 1 << 20));
+
+// The read that meets the end of input still has its place.
+TEST(WordsElement, KeepsAWordThatEndsTheInput)
+{
+    auto in = reader_over("last", 2, 64);
+    console::Array<std::string> a(2, in);
+    a[0].read(in);
+    a[1].read(in);
+    EXPECT_TRUE(in.ended());
+    EXPECT_EQ(std::string(a[0]), "last");
+    EXPECT_EQ(std::string(a[1]), "");
+}
+
+TEST(WordsElement, ReadAgainHoldsTheNewWord)
+{
+    auto in = reader_over("first second", 1 << 20, 64);
+    console::Array<std::string> a(1, in);
+    a[0].read(in);
+    a[0].read(in);
+    EXPECT_EQ(std::string(a[0]), "second");
+    a[0].read(in);
+    EXPECT_EQ(std::string(a[0]), "");
 }
 
 } // namespace

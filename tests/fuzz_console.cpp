@@ -3,8 +3,8 @@
 // a plain model that works on the whole input at once, every read must end,
 // and the reads must reach the end of the input.
 //
-// The first byte picks the chunk size and whether reads are aligned, the
-// second the order of the reads; the rest is the input.
+// The first byte picks the chunk size, the buffer's size and whether reads
+// are aligned, the second the order of the reads; the rest is the input.
 #include "console.hpp"
 
 #include <algorithm>
@@ -152,8 +152,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             at += n;
             return n;
         },
-        // A small buffer, so that long tokens cross many refills.
-        16, data[0] & 1 ? 8 : 1);
+        // A small buffer, so that long tokens cross many refills; or one that
+        // holds enough for the digits eight at a time and the vector word scan.
+        data[0] & 2 ? 64 : 16, data[0] & 1 ? 8 : 1);
     Model model(text);
 
     // Every read but one at the end consumes a byte: more reads than bytes means a loop.

@@ -1,0 +1,76 @@
+#include "array.hpp"
+
+#include <cstring>
+
+namespace console {
+
+namespace {
+
+// The length goes in front of the letters, seven bits a byte, lowest first:
+// one byte for a word of up to 127 letters.
+std::size_t length_bytes(std::size_t n)
+{
+    std::size_t k = 1;
+    for (; n >= 0x80; n >>= 7)
+        ++k;
+    return k;
+}
+
+} // namespace
+
+const char* Letters::store(std::string_view w)
+{
+    const std::size_t need = length_bytes(w.size()) + w.size();
+    char* at = nullptr;
+    if (need <= room_) {
+        at = free_;
+        free_ += need;
+        room_ -= need;
+    } else if (need > block / 4) {
+        // A long word gets a block of its own; what is left of the last block stays in use.
+        blocks_.push_back(std::make_unique<char[]>(need));
+        at = blocks_.back().get();
+    } else {
+        blocks_.push_back(std::make_unique<char[]>(block));
+        at = blocks_.back().get();
+        free_ = at + need;
+        room_ = block - need;
+    }
+    char* p = at;
+    std::size_t n = w.size();
+    for (; n >= 0x80; n >>= 7)
+        *p++ = static_cast<char>((n & 0x7F) | 0x80);
+    *p++ = static_cast<char>(n);
+    std::memcpy(p, w.data(), w.size());
+    return at;
+}
+
+std::string_view Letters::word_at(const char* p)
+{
+    std::size_t n = 0;
+    for (unsigned shift = 0;; shift += 7) {
+        const auto b = static_cast<unsigned char>(*p++);
+        n |= static_cast<std::size_t>(b & 0x7F) << shift;
+        if (b < 0x80)
+            break;
+    }
+    return {p, n};
+}
+
+std::string_view Array<std::string>::Element::view() const
+{
+    const char* p = array_->words_[i_];
+    return p ? Letters::word_at(p) : std::string_view{};
+}
+
+void Array<std::string>::Element::read(Reader& in) const
+{
+    // The place is taken before the read: the read may meet the end of input,
+    // after which no place is made.
+    const char*& place = array_->words_[i_];
+    std::string_view w;
+    in.word(w, array_->spill_);
+    place = w.empty() ? nullptr : array_->letters_.store(w);
+}
+
+} // namespace console

@@ -1,0 +1,118 @@
+// Arrays with a size read at run time. Their storage is made a block at a
+// time as elements are reached while input still arrives, so a large count
+// followed by few values, or by the end of input, costs only what came.
+#pragma once
+
+#include "reader.hpp"
+#include "standard.hpp"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace console {
+
+template <class T> class Array
+{
+  public:
+    // The array watches input: once it has ended, no element can be given a
+    // value any more, so no storage is made for one.
+    explicit Array(int size, const Reader& input = standard_input) : size_(size), input_(&input) {}
+
+    T& operator[](int i)
+    {
+        const auto k = static_cast<std::size_t>(i);
+        if (k < made_)
+            return blocks_[k / block][k % block];
+        return make(k);
+    }
+
+    int size() const { return size_; }
+
+  private:
+    static constexpr std::size_t block = 4096;
+
+    // Out of line, so that the common case above stays small enough to inline.
+    [[gnu::noinline]] T& make(std::size_t k)
+    {
+        const auto b = k / block;
+        if (b < blocks_.size() && blocks_[b])
+            return blocks_[b][k % block];
+        if (input_->ended()) {
+            scratch_ = T{};
+            return scratch_;
+        }
+        if (b >= blocks_.size())
+            blocks_.resize(b + 1);
+        blocks_[b] = std::make_unique<T[]>(block);
+        while (made_ / block < blocks_.size() && blocks_[made_ / block])
+            made_ += block;
+        return blocks_[b][k % block];
+    }
+
+    int size_;
+    const Reader* input_;
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    // Elements below this index lie in blocks already made.
+    std::size_t made_ = 0;
+    T scratch_{};
+};
+
+// Letters kept one after another in blocks that are made as letters arrive,
+// each word behind its length.
+class Letters
+{
+  public:
+    // Copies the word in and returns where it lies.
+    const char* store(std::string_view w);
+    static std::string_view word_at(const char* p);
+
+  private:
+    static constexpr std::size_t block = std::size_t{1} << 16;
+
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* free_ = nullptr;
+    std::size_t room_ = 0;
+};
+
+// An array of words holds each word's letters once, in Letters, and one
+// pointer to them; where the program uses an element, it is a string again.
+template <> class Array<std::string>
+{
+  public:
+    class Element
+    {
+      public:
+        operator std::string() const { return std::string(view()); }
+        std::string_view view() const;
+        // The next word from in; at the end of input the element is empty.
+        void read(Reader& in) const;
+
+      private:
+        friend class Array;
+        Element(Array& a, int i) : array_(&a), i_(i) {}
+
+        Array* array_;
+        int i_;
+    };
+
+    explicit Array(int size, const Reader& input = standard_input) : words_(size, input) {}
+
+    Element operator[](int i) { return {*this, i}; }
+    int size() const { return words_.size(); }
+
+  private:
+    // nullptr for an empty word.
+    Array<const char*> words_;
+    Letters letters_;
+    std::string spill_;
+};
+
+inline void read_word(Array<std::string>::Element w)
+{
+    w.read(standard_input);
+}
+
+} // namespace console

@@ -1,0 +1,223 @@
+#include "reader.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace console {
+
+namespace {
+
+constexpr std::uint64_t powers_of_ten[] = {1,      10,      100,      1000,     10000,
+                                           100000, 1000000, 10000000, 100000000};
+
+// How many of the eight bytes at p, from the first, are decimal digits, and
+// the number they make. The first byte must be the lowest: little-endian only.
+unsigned leading_digits(const char* p, std::uint64_t& number)
+{
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, 8);
+    // A byte that is no digit gets its top bit set; a borrow or carry reaches
+    // only the bytes after it, which do not count.
+    const std::uint64_t d = bytes - 0x3030303030303030u;
+    const std::uint64_t other = (d | (d + 0x7676767676767676u)) & 0x8080808080808080u;
+    const auto k = other ? static_cast<unsigned>(std::countr_zero(other)) / 8 : 8u;
+    if (k == 0)
+        return 0;
+    // The k digits moved to the top, behind leading zeros, then combined in pairs.
+    std::uint64_t v = d << (8 * (8 - k));
+    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
+    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
+    v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
+    number = v;
+    return k;
+}
+
+// The first whitespace byte from p on, or end.
+const char* word_end(const char* p, const char* end)
+{
+#if defined(__SSE2__)
+    // Only bytes up to the blank can be whitespace; the few such bytes a
+    // vector compare finds are then tested one by one.
+    const __m128i blank = _mm_set1_epi8(' ');
+    for (; end - p >= 16; p += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        auto low =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(b, blank), blank)));
+        for (; low != 0; low &= low - 1) {
+            const int i = std::countr_zero(low);
+            if (is_whitespace(p[i]))
+                return p + i;
+        }
+    }
+#endif
+    while (p < end && !is_whitespace(*p))
+        ++p;
+    return p;
+}
+
+} // namespace
+
+void Reader::Free::operator()(char* p) const
+{
+    ::operator delete (p, std::align_val_t{alignment});
+}
+
+Reader::Reader(Source source, std::size_t capacity, std::size_t alignment, Remaining remaining)
+    : source_(std::move(source)), remaining_(std::move(remaining))
+{
+    const std::size_t a = std::max(alignment, std::size_t{1});
+    capacity_ = (std::max(capacity, std::size_t{1}) + a - 1) / a * a;
+    const std::size_t storage = std::max(a, std::size_t{__STDCPP_DEFAULT_NEW_ALIGNMENT__});
+    buf_ = {static_cast<char*>(::operator new (capacity_, std::align_val_t{storage})),
+            Free{storage}};
+}
+
+// Every read leaves the buffer read to its end before it asks for more, so
+// the buffer is filled from its start.
+bool Reader::fill()
+{
+    if (ended_)
+        return false;
+    const std::size_t n = source_(buf_.get(), capacity_);
+    pos_ = buf_.get();
+    end_ = pos_ + n;
+    if (n == 0)
+        ended_ = true;
+    return n != 0;
+}
+
+template <class Test> void Reader::skip_while(Test test)
+{
+    do {
+        const char* p = pos_;
+        while (p < end_ && test(*p))
+            ++p;
+        pos_ = p;
+        if (p < end_)
+            return;
+    } while (fill());
+}
+
+bool Reader::skip_whitespace()
+{
+    skip_while(is_whitespace);
+    return pos_ < end_;
+}
+
+Got Reader::integer(int& x)
+{
+    if (!skip_whitespace())
+        return Got::end;
+    const bool negative = *pos_ == '-';
+    if (*pos_ == '-' || *pos_ == '+')
+        ++pos_;
+    const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
+    std::uint64_t value = 0;
+    bool digits = false;
+    do {
+        const char* p = pos_;
+        // Past the limit the value stops growing: it cannot overflow.
+        if constexpr (std::endian::native == std::endian::little) {
+            while (end_ - p >= 8) {
+                std::uint64_t eight = 0;
+                const unsigned k = leading_digits(p, eight);
+                if (k == 0)
+                    break;
+                value = value <= limit ? value * powers_of_ten[k] + eight : value;
+                p += k;
+                if (k < 8)
+                    break;
+            }
+        }
+        for (; p < end_; ++p) {
+            const auto d = static_cast<unsigned char>(*p - '0');
+            if (d > 9)
+                break;
+            value = value <= limit ? value * 10 + d : value;
+        }
+        digits = digits || p != pos_;
+        pos_ = p;
+    } while (pos_ == end_ && fill());
+    if (!digits || value > limit) {
+        skip_while([](char c) { return !is_whitespace(c); });
+        return Got::unreadable;
+    }
+    x = static_cast<int>(negative ? -static_cast<std::int64_t>(value)
+                                  : static_cast<std::int64_t>(value));
+    return Got::value;
+}
+
+Got Reader::word(std::string_view& w, std::string& spill)
+{
+    if (!skip_whitespace()) {
+        w = {};
+        return Got::end;
+    }
+    const char* p = word_end(pos_, end_);
+    if (p < end_) {
+        w = {pos_, static_cast<std::size_t>(p - pos_)};
+        pos_ = p;
+        return Got::value;
+    }
+    // A word that runs on past the buffer.
+    spill.assign(pos_, p);
+    pos_ = p;
+    while (pos_ == end_ && fill()) {
+        p = word_end(pos_, end_);
+        spill.append(pos_, p);
+        pos_ = p;
+    }
+    w = spill;
+    return Got::value;
+}
+
+Got Reader::word(std::string& w)
+{
+    std::string_view v;
+    const Got got = word(v, w);
+    if (v.data() != w.data())
+        w.assign(v);
+    return got;
+}
+
+Got Reader::character(char& c)
+{
+    if (!skip_whitespace())
+        return Got::end;
+    c = *pos_++;
+    return Got::value;
+}
+
+Got Reader::line(std::string& s)
+{
+    if (!more()) {
+        s.clear();
+        return Got::end;
+    }
+    const auto held = static_cast<std::size_t>(end_ - pos_);
+    const auto* nl = static_cast<const char*>(std::memchr(pos_, '\n', held));
+    if (nl) {
+        s.assign(pos_, nl);
+        pos_ = nl + 1;
+        return Got::value;
+    }
+    s.clear();
+    if (remaining_)
+        s.reserve(held + remaining_());
+    do {
+        nl = static_cast<const char*>(
+            std::memchr(pos_, '\n', static_cast<std::size_t>(end_ - pos_)));
+        s.append(pos_, nl ? nl : end_);
+        pos_ = nl ? nl + 1 : end_;
+    } while (!nl && fill());
+    return Got::value;
+}
+
+} // namespace console

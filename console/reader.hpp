@@ -1,0 +1,75 @@
+// Reads integers, words, characters and lines from any source of bytes,
+// through one buffer, by the rules of formatted extraction.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+// Blank, horizontal tab, line feed, vertical tab, form feed, carriage return.
+// Most bytes lie above the blank, so the first comparison settles them.
+constexpr bool is_whitespace(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || (c >= '\t' && c <= '\r'));
+}
+
+enum class Got { value, unreadable, end };
+
+class Reader
+{
+  public:
+    // Fills buf with at most cap bytes and returns how many; 0 at the end.
+    using Source = std::function<std::size_t(char* buf, std::size_t cap)>;
+    // How many bytes the source still holds, where it knows; 0 where it does not.
+    using Remaining = std::function<std::size_t()>;
+
+    // Every read lands at the start of the buffer and asks for all of it; with
+    // an alignment, both are multiples of it, as direct I/O wants.
+    explicit Reader(Source source, std::size_t capacity = std::size_t{1} << 17,
+                    std::size_t alignment = 1, Remaining remaining = {});
+
+    // Optional sign and decimal digits, after skipped whitespace; the number
+    // ends before the first byte that cannot continue it. A token that is no
+    // 32-bit number is discarded up to the next whitespace: unreadable.
+    Got integer(int& x);
+    // A run of non-whitespace after skipped whitespace; empty at the end.
+    Got word(std::string& w);
+    // The same, as a view that lasts until the next read: into the buffer
+    // where the word lies there whole, else into spill, where it is gathered.
+    Got word(std::string_view& w, std::string& spill);
+    // The first byte after skipped whitespace.
+    Got character(char& c);
+    // Everything up to the next newline, which is consumed and not stored.
+    // At the end the line holds what came before it; end if that is nothing.
+    // A line longer than the buffer is gathered in s itself, sized once from
+    // what the source still holds where it knows that.
+    Got line(std::string& s);
+
+    bool ended() const { return ended_; }
+
+  private:
+    struct Free
+    {
+        std::size_t alignment;
+        void operator()(char* p) const;
+    };
+
+    bool more() { return pos_ < end_ || fill(); }
+    bool fill();
+    bool skip_whitespace();
+    template <class Test> void skip_while(Test test);
+
+    Source source_;
+    Remaining remaining_;
+    std::size_t capacity_;
+    std::unique_ptr<char, Free> buf_;
+    const char* pos_ = nullptr;
+    const char* end_ = nullptr;
+    bool ended_ = false;
+};
+
+} // namespace console
