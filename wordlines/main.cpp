@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <utility>
 
 void feldolgoz(std::string a, char c);
 
@@ -12,7 +13,8 @@ int main()
     std::string a;
     console::line("szo: ");
     console::read_line(a);
-    feldolgoz(a, ' ');
+    // The line is not used again: the function's own copy is the line itself.
+    feldolgoz(std::move(a), ' ');
     console::line("Hello world!");
     return 0;
 }
