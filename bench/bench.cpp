@@ -4,13 +4,17 @@
 //   bench [ROUNDS]    (ROUNDS >= 5, default 7)
 //
 // For each workload, at full size and at a tenth of it, it prints the median
-// time of the program and of the floor over alternating runs, their ratio,
-// the program's peak memory, and how the time grew with the input.
+// time of the program and of the floor over alternating runs, the median of
+// the ratios of each round, the program's peak memory (also as a multiple of
+// the data it holds, where it holds some), and how the time grew with the
+// input.
 //
-// A second floor also holds the memory that the program's data must take (an
-// array of n values, the line and its copy), so that its ratio shows what the
-// program costs beyond the I/O and that memory.
+// A second floor also holds the memory that the program's data takes (an
+// array of n values; the letters of n words and a pointer to each; the line),
+// so that its ratio shows what the program costs beyond the I/O and that
+// memory.
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +42,8 @@ struct Workload
     long n;
     // Bytes the program's data must hold, given n and the size of the input.
     std::function<long(long n, long input_bytes)> held = [](long, long) { return 0L; };
+    // The bytes of data that peak memory is compared with (letters, the line); 0 for none.
+    std::function<long(long n, long input_bytes)> data = [](long, long) { return 0L; };
 };
 
 struct Timing
@@ -80,8 +86,12 @@ Timing timed(const std::vector<std::string>& argv, const std::string& in, const 
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, STDIN_FILENO, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // Emptied here, so that the time to drop the last run's output is not timed.
+    if (::truncate(out.c_str(), 0) != 0 && errno != ENOENT) {
+        std::perror(out.c_str());
+        std::exit(1);
+    }
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT, 0644);
     std::vector<char*> args;
     for (const auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
@@ -116,6 +126,7 @@ struct Measured
     long held_bytes;
     double held_floor, held_ratio;
     long peak_kib;
+    long data_bytes;
 };
 
 Measured measure(const Workload& w, long n, int rounds)
@@ -138,7 +149,8 @@ Measured measure(const Workload& w, long n, int rounds)
     if (made != 0)
         std::exit(1);
 
-    const long held = w.held(n, static_cast<long>(std::filesystem::file_size(in_path)));
+    const auto input_bytes = static_cast<long>(std::filesystem::file_size(in_path));
+    const long held = w.held(n, input_bytes);
     std::vector<double> program, floor, ratio, held_floor, held_ratio;
     long peak = 0;
     for (int r = 0; r < rounds; ++r) {
@@ -159,7 +171,7 @@ Measured measure(const Workload& w, long n, int rounds)
         peak = std::max(peak, p.peak_kib);
     }
     return {median(program),    median(floor),      median(ratio), held,
-            median(held_floor), median(held_ratio), peak};
+            median(held_floor), median(held_ratio), peak,          w.data(n, input_bytes)};
 }
 
 std::string line(const std::string& s)
@@ -173,6 +185,13 @@ std::string prompts(long n)
     for (long k = 1; k <= n; ++k)
         s += "tomb[" + std::to_string(k) + "]=\n";
     return s;
+}
+
+// The letters of charhits' input: all but the count, the newline after each
+// word, and the character with its newline.
+long letters(long n, long input_bytes)
+{
+    return input_bytes - static_cast<long>(std::to_string(n).size() + 1) - n - 2;
 }
 
 std::vector<Workload> workloads()
@@ -227,8 +246,9 @@ std::vector<Workload> workloads()
              out += count + prompts(n) + line("adja meg a vizsgalando karaktert") +
                     std::to_string(hits);
          },
-         // Words of up to 11 letters lie within the string objects themselves.
-         1'000'000, [](long n, long) { return n * static_cast<long>(sizeof(std::string)); }},
+         // The letters, each word's length and a pointer to each word.
+         1'000'000, [](long n, long input_bytes) { return letters(n, input_bytes) + 9 * n; },
+         letters},
         {"wordlines", "wordlines",
          [](long n, std::mt19937& rng, std::string& in, std::string& out) {
              std::uniform_int_distribution<int> len(1, 8);
@@ -246,8 +266,9 @@ std::vector<Workload> workloads()
              in += "\n";
              out += line("Hello world!");
          },
-         // The line, and the copy of it that the cutting takes.
-         4'000'000, [](long, long input_bytes) { return 2 * (input_bytes - 1); }},
+         // The line, which the cutting takes over.
+         4'000'000, [](long, long input_bytes) { return input_bytes - 1; },
+         [](long, long input_bytes) { return input_bytes - 1; }},
         {"yearday", "yearday",
          [intro](long n, std::mt19937& rng, std::string& in, std::string& out) {
              std::uniform_int_distribution<int> d(2010, 999999);
@@ -290,12 +311,18 @@ int main(int argc, char** argv)
     bin_dir = self.substr(0, self.find_last_of('/'));
     std::filesystem::create_directories(work_dir);
 
-    std::printf("%-10s %9s %9s %8s %6s %8s %9s %6s %8s %7s\n", "workload", "size", "program s",
-                "floor s", "ratio", "held MiB", "+held s", "ratio", "peak MiB", "growth");
+    std::printf("%-10s %9s %9s %8s %6s %8s %9s %6s %8s %9s %7s\n", "workload", "size", "program s",
+                "floor s", "ratio", "held MiB", "+held s", "ratio", "peak MiB", "peak/data",
+                "growth");
     const auto row = [](const Workload& w, long n, const Measured& m) {
         std::printf("%-10s %9ld %9.4f %8.4f %6.2f %8.1f %9.4f %6.2f %8.1f", w.name.c_str(), n,
                     m.program, m.floor, m.ratio, static_cast<double>(m.held_bytes) / 1048576.0,
                     m.held_floor, m.held_ratio, static_cast<double>(m.peak_kib) / 1024.0);
+        if (m.data_bytes > 0)
+            std::printf(" %9.2f", static_cast<double>(m.peak_kib) * 1024.0 /
+                                      static_cast<double>(m.data_bytes));
+        else
+            std::printf(" %9s", "");
     };
     for (const auto& w : workloads()) {
         const Measured small = measure(w, w.n / 10, rounds);
