@@ -14,33 +14,26 @@ namespace console {
 
 namespace {
 
-constexpr std::uint64_t powers_of_ten[] = {1,      10,      100,      1000,     10000,
-                                           100000, 1000000, 10000000, 100000000};
-
-// How many of the eight bytes at p, from the first, are decimal digits, and
-// the number they make. The first byte must be the lowest: little-endian only.
-unsigned leading_digits(const char* p, std::uint64_t& number)
+// Whether the eight bytes at p are all decimal digits, and if so the number
+// they make: the first byte must be the lowest, as on a little-endian machine.
+bool eight_digits(const char* p, std::uint64_t& number)
 {
-    std::uint64_t bytes;
-    std::memcpy(&bytes, p, 8);
-    // A byte that is no digit gets its top bit set; a borrow or carry reaches
-    // only the bytes after it, which do not count.
-    const std::uint64_t d = bytes - 0x3030303030303030u;
-    const std::uint64_t other = (d | (d + 0x7676767676767676u)) & 0x8080808080808080u;
-    const auto k = other ? static_cast<unsigned>(std::countr_zero(other)) / 8 : 8u;
-    if (k == 0)
-        return 0;
-    // The k digits moved to the top, behind leading zeros, then combined in pairs.
-    std::uint64_t v = d << (8 * (8 - k));
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    v -= 0x3030303030303030u;
+    // A byte below '0' wraps past 0x7F, one above '9' is carried past it.
+    if (((v | (v + 0x7676767676767676u)) & 0x8080808080808080u) != 0)
+        return false;
+    // Pairs of digits, then fours, then all eight.
     v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
     v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
     v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
     number = v;
-    return k;
+    return true;
 }
 
 // The first whitespace byte from p on, or end.
-const char* word_end(const char* p, const char* end)
+inline const char* word_end(const char* p, const char* end)
 {
 #if defined(__SSE2__)
     // Only bytes up to the blank can be whitespace; the few such bytes a
@@ -107,6 +100,13 @@ template <class Test> void Reader::skip_while(Test test)
 
 bool Reader::skip_whitespace()
 {
+    // Within the buffer, as nearly every skip ends, it stays inline.
+    const char* p = pos_;
+    while (p < end_ && is_whitespace(*p))
+        ++p;
+    pos_ = p;
+    if (p < end_)
+        return true;
     skip_while(is_whitespace);
     return pos_ < end_;
 }
@@ -125,16 +125,8 @@ Got Reader::integer(int& x)
         const char* p = pos_;
         // Past the limit the value stops growing: it cannot overflow.
         if constexpr (std::endian::native == std::endian::little) {
-            while (end_ - p >= 8) {
-                std::uint64_t eight = 0;
-                const unsigned k = leading_digits(p, eight);
-                if (k == 0)
-                    break;
-                value = value <= limit ? value * powers_of_ten[k] + eight : value;
-                p += k;
-                if (k < 8)
-                    break;
-            }
+            for (std::uint64_t eight = 0; end_ - p >= 8 && eight_digits(p, eight); p += 8)
+                value = value <= limit ? value * 100000000 + eight : value;
         }
         for (; p < end_; ++p) {
             const auto d = static_cast<unsigned char>(*p - '0');

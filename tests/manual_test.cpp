@@ -163,10 +163,7 @@ TEST_P(ManualPage, QuotesOnlyTextsTheProgramWrites)
             << "the diagnostics leave out \"" << line << "\"";
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ManualPage,
-                         ::testing::Values("evenread", "tripleread", "posdivread", "divread",
-                                           "backlist", "bargain", "yearday", "charhits",
-                                           "wordlines"),
+INSTANTIATE_TEST_SUITE_P(Programs, ManualPage, ::testing::ValuesIn(harness::programs),
                          [](const auto& info) { return std::string(info.param); });
 
 } // namespace

@@ -113,10 +113,7 @@ TEST_P(RandomInput, EndsWellOrWithOneErrorLine)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, RandomInput,
-                         ::testing::Values("evenread", "tripleread", "posdivread", "divread",
-                                           "backlist", "bargain", "yearday", "charhits",
-                                           "wordlines"),
+INSTANTIATE_TEST_SUITE_P(Programs, RandomInput, ::testing::ValuesIn(harness::programs),
                          [](const auto& info) { return std::string(info.param); });
 
 } // namespace
