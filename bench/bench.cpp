@@ -187,6 +187,12 @@ std::string prompts(long n)
     return s;
 }
 
+// The line of wordlines' input, without its newline.
+long line_bytes(long, long input_bytes)
+{
+    return input_bytes - 1;
+}
+
 // The letters of charhits' input: all but the count, the newline after each
 // word, and the character with its newline.
 long letters(long n, long input_bytes)
@@ -267,8 +273,7 @@ std::vector<Workload> workloads()
              out += line("Hello world!");
          },
          // The line, which the cutting takes over.
-         4'000'000, [](long, long input_bytes) { return input_bytes - 1; },
-         [](long, long input_bytes) { return input_bytes - 1; }},
+         4'000'000, line_bytes, line_bytes},
         {"yearday", "yearday",
          [intro](long n, std::mt19937& rng, std::string& in, std::string& out) {
              std::uniform_int_distribution<int> d(2010, 999999);

@@ -4,23 +4,17 @@
 
 namespace console {
 
-namespace {
-
-// The length goes in front of the letters, seven bits a byte, lowest first:
-// one byte for a word of up to 127 letters.
-std::size_t length_bytes(std::size_t n)
-{
-    std::size_t k = 1;
-    for (; n >= 0x80; n >>= 7)
-        ++k;
-    return k;
-}
-
-} // namespace
-
 const char* Letters::store(std::string_view w)
 {
-    const std::size_t need = length_bytes(w.size()) + w.size();
+    // The length goes in front of the letters, seven bits a byte, lowest
+    // first: one byte for a word of up to 127 letters.
+    char length[10];
+    std::size_t k = 0;
+    std::size_t n = w.size();
+    for (; n >= 0x80; n >>= 7)
+        length[k++] = static_cast<char>((n & 0x7F) | 0x80);
+    length[k++] = static_cast<char>(n);
+    const std::size_t need = k + w.size();
     char* at = nullptr;
     if (need <= room_) {
         at = free_;
@@ -36,12 +30,8 @@ const char* Letters::store(std::string_view w)
         free_ = at + need;
         room_ = block - need;
     }
-    char* p = at;
-    std::size_t n = w.size();
-    for (; n >= 0x80; n >>= 7)
-        *p++ = static_cast<char>((n & 0x7F) | 0x80);
-    *p++ = static_cast<char>(n);
-    std::memcpy(p, w.data(), w.size());
+    std::memcpy(at, length, k);
+    std::memcpy(at + k, w.data(), w.size());
     return at;
 }
 

@@ -189,27 +189,19 @@ Got Reader::character(char& c)
 
 Got Reader::line(std::string& s)
 {
-    if (!more()) {
-        s.clear();
-        return Got::end;
-    }
-    const auto held = static_cast<std::size_t>(end_ - pos_);
-    const auto* nl = static_cast<const char*>(std::memchr(pos_, '\n', held));
-    if (nl) {
-        s.assign(pos_, nl);
-        pos_ = nl + 1;
-        return Got::value;
-    }
     s.clear();
-    if (remaining_)
-        s.reserve(held + remaining_());
-    do {
-        nl = static_cast<const char*>(
-            std::memchr(pos_, '\n', static_cast<std::size_t>(end_ - pos_)));
+    if (!more())
+        return Got::end;
+    for (bool first = true;; first = false) {
+        const auto held = static_cast<std::size_t>(end_ - pos_);
+        const auto* nl = static_cast<const char*>(std::memchr(pos_, '\n', held));
+        if (!nl && first && remaining_)
+            s.reserve(held + remaining_());
         s.append(pos_, nl ? nl : end_);
         pos_ = nl ? nl + 1 : end_;
-    } while (!nl && fill());
-    return Got::value;
+        if (nl || !fill())
+            return Got::value;
+    }
 }
 
 } // namespace console

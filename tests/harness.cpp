@@ -34,15 +34,20 @@ int unnamed_file()
     return fd;
 }
 
+void write_whole(int fd, std::string_view text)
+{
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        check(n > 0, "write input");
+        done += static_cast<std::size_t>(n);
+    }
+}
+
 // Input from a file, as from a shell redirection: the whole of it is there at once.
 int input_file(std::string_view input)
 {
     const int fd = unnamed_file();
-    for (std::size_t done = 0; done < input.size();) {
-        const ssize_t n = ::write(fd, input.data() + done, input.size() - done);
-        check(n > 0, "write input");
-        done += static_cast<std::size_t>(n);
-    }
+    write_whole(fd, input);
     check(::lseek(fd, 0, SEEK_SET) == 0, "lseek");
     return fd;
 }
@@ -100,6 +105,21 @@ bool sanitized()
 #else
     return false;
 #endif
+}
+
+TempFile::TempFile(std::string_view text)
+{
+    const char* dir = std::getenv("TMPDIR");
+    path_ = std::string(dir && *dir ? dir : "/tmp") + "/konzol-XXXXXX";
+    const int fd = ::mkstemp(path_.data());
+    check(fd >= 0, "mkstemp");
+    write_whole(fd, text);
+    ::close(fd);
+}
+
+TempFile::~TempFile()
+{
+    ::unlink(path_.c_str());
 }
 
 std::string element_prompts(int from, int to)

@@ -40,6 +40,21 @@ inline void PrintTo(const Complete& c, std::ostream* os)
     *os << c.program;
 }
 
+// A named file in the temporary folder that holds text, removed with the object.
+class TempFile
+{
+  public:
+    explicit TempFile(std::string_view text);
+    ~TempFile();
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    const char* path() const { return path_.c_str(); }
+
+  private:
+    std::string path_;
+};
+
 // Built with sanitizers: memory figures and address-space limits mean nothing there.
 bool sanitized();
 

@@ -5,10 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
@@ -97,35 +95,6 @@ TEST_P(AddressSpace, EveryLimitEndsWellOrWithTheMemoryLine)
 INSTANTIATE_TEST_SUITE_P(Programs, AddressSpace, ::testing::ValuesIn(harness::complete_runs),
                          [](const auto& info) { return std::string(info.param.program); });
 
-// A named file in the temporary folder, removed with the object.
-class TempFile
-{
-  public:
-    explicit TempFile(const std::string& text)
-    {
-        const char* dir = std::getenv("TMPDIR");
-        path_ = std::string(dir && *dir ? dir : "/tmp") + "/konzol-direct-XXXXXX";
-        const int fd = ::mkstemp(path_.data());
-        if (fd < 0)
-            throw std::runtime_error("mkstemp: " + std::string(std::strerror(errno)));
-        for (std::size_t done = 0; done < text.size();) {
-            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-            if (n <= 0)
-                throw std::runtime_error("write: " + std::string(std::strerror(errno)));
-            done += static_cast<std::size_t>(n);
-        }
-        ::close(fd);
-    }
-    ~TempFile() { ::unlink(path_.c_str()); }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    const char* path() const { return path_.c_str(); }
-
-  private:
-    std::string path_;
-};
-
 // Input opened for direct I/O (O_DIRECT) is read as any other: short input,
 // input of many buffers, and a line longer than the buffer.
 TEST(DirectInput, ReadsAsAnyOtherInput)
@@ -147,7 +116,7 @@ TEST(DirectInput, ReadsAsAnyOtherInput)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
-        const TempFile file(c.input);
+        const harness::TempFile file(c.input);
         const int fd = ::open(file.path(), O_RDONLY | O_DIRECT);
         if (fd < 0)
             GTEST_SKIP() << "the temporary folder does not support direct I/O: "
