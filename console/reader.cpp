@@ -55,6 +55,14 @@ inline const char* word_end(const char* p, const char* end)
     return p;
 }
 
+// As operator new answers a request it cannot meet.
+[[noreturn]] void out_of_memory()
+{
+    if (const auto handler = std::get_new_handler())
+        handler();
+    throw std::bad_alloc();
+}
+
 } // namespace
 
 void Reader::Free::operator()(char* p) const
@@ -62,8 +70,8 @@ void Reader::Free::operator()(char* p) const
     ::operator delete (p, std::align_val_t{alignment});
 }
 
-Reader::Reader(Source source, std::size_t capacity, std::size_t alignment, Remaining remaining)
-    : source_(std::move(source)), remaining_(std::move(remaining))
+Reader::Reader(Source source, std::size_t capacity, std::size_t alignment, Peek peek)
+    : source_(std::move(source)), peek_(std::move(peek))
 {
     const std::size_t a = std::max(alignment, std::size_t{1});
     capacity_ = (std::max(capacity, std::size_t{1}) + a - 1) / a * a;
@@ -192,15 +200,47 @@ Got Reader::line(std::string& s)
     s.clear();
     if (!more())
         return Got::end;
-    for (bool first = true;; first = false) {
-        const auto held = static_cast<std::size_t>(end_ - pos_);
-        const auto* nl = static_cast<const char*>(std::memchr(pos_, '\n', held));
-        if (!nl && first && remaining_)
-            s.reserve(held + remaining_());
-        s.append(pos_, nl ? nl : end_);
-        pos_ = nl ? nl + 1 : end_;
-        if (nl || !fill())
-            return Got::value;
+    const auto* nl = static_cast<const char*>(std::memchr(pos_, '\n', unread()));
+    if (!nl) {
+        // A line that runs on past the buffer.
+        s.assign(pos_, end_);
+        pos_ = end_;
+        if (peek_)
+            s.reserve(s.size() + line_ahead(s));
+        while (!nl && fill()) {
+            nl = static_cast<const char*>(std::memchr(pos_, '\n', unread()));
+            s.append(pos_, nl ? nl : end_);
+            pos_ = nl ? nl + 1 : end_;
+        }
+        return Got::value;
+    }
+    s.assign(pos_, nl);
+    pos_ = nl + 1;
+    return Got::value;
+}
+
+// How far the line runs on in what the source holds, peeked at through the
+// buffer, which has been read to its end. What follows the line costs nothing,
+// whatever size the source claims. A line too long to hold must still end in
+// the memory failure, not in scanning a sparse file of exabytes: the room
+// found so far is taken now and then on the way.
+std::size_t Reader::line_ahead(std::string& s)
+{
+    std::size_t skip = 0;
+    std::size_t take_at = std::size_t{1} << 30;
+    for (;;) {
+        const std::size_t n = peek_(buf_.get(), capacity_, skip);
+        if (const void* nl = std::memchr(buf_.get(), '\n', n))
+            return skip + static_cast<std::size_t>(static_cast<const char*>(nl) - buf_.get());
+        if (n == 0)
+            return skip;
+        skip += n;
+        if (skip >= take_at) {
+            if (skip > s.max_size() - s.size())
+                out_of_memory();
+            s.reserve(s.size() + skip);
+            take_at = skip * 4;
+        }
     }
 }
 

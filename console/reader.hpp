@@ -24,13 +24,14 @@ class Reader
   public:
     // Fills buf with at most cap bytes and returns how many; 0 at the end.
     using Source = std::function<std::size_t(char* buf, std::size_t cap)>;
-    // How many bytes the source still holds, where it knows; 0 where it does not.
-    using Remaining = std::function<std::size_t()>;
+    // Fills buf with at most cap bytes that lie skip bytes past those the
+    // source has handed out, without handing them out; 0 where it cannot.
+    using Peek = std::function<std::size_t(char* buf, std::size_t cap, std::size_t skip)>;
 
     // Every read lands at the start of the buffer and asks for all of it; with
     // an alignment, both are multiples of it, as direct I/O wants.
     explicit Reader(Source source, std::size_t capacity = std::size_t{1} << 17,
-                    std::size_t alignment = 1, Remaining remaining = {});
+                    std::size_t alignment = 1, Peek peek = {});
 
     // Optional sign and decimal digits, after skipped whitespace; the number
     // ends before the first byte that cannot continue it. A token that is no
@@ -45,11 +46,13 @@ class Reader
     Got character(char& c);
     // Everything up to the next newline, which is consumed and not stored.
     // At the end the line holds what came before it; end if that is nothing.
-    // A line longer than the buffer is gathered in s itself, sized once from
-    // what the source still holds where it knows that.
+    // A line longer than the buffer is gathered in s itself, sized once to
+    // the line where the source can be peeked at.
     Got line(std::string& s);
 
     bool ended() const { return ended_; }
+    // Bytes taken from the source but not consumed by a read.
+    std::size_t unread() const { return static_cast<std::size_t>(end_ - pos_); }
 
   private:
     struct Free
@@ -62,9 +65,10 @@ class Reader
     bool fill();
     bool skip_whitespace();
     template <class Test> void skip_while(Test test);
+    std::size_t line_ahead(std::string& s);
 
     Source source_;
-    Remaining remaining_;
+    Peek peek_;
     std::size_t capacity_;
     std::unique_ptr<char, Free> buf_;
     const char* pos_ = nullptr;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include <poll.h>
@@ -44,8 +45,22 @@ bool write_all(int fd, const char* data, std::size_t size)
     return true;
 }
 
-[[noreturn]] void stop(const char* message)
+// Set once both streams are made: a failure before that has nothing to flush.
+bool streams_made = false;
+
+void hand_back_input();
+
+// Ends the program: what was written is flushed and the input handed back,
+// then one line goes to standard error and the status is 1. A failure met on
+// the way, such as the flush's own, only says its line.
+[[noreturn]] void fail(const char* message)
 {
+    static bool failing = false;
+    if (streams_made && !failing) {
+        failing = true;
+        standard_output.flush();
+        hand_back_input();
+    }
     const std::size_t n = std::strlen(message);
     char text[64];
     std::memcpy(text, message, n);
@@ -57,17 +72,7 @@ bool write_all(int fd, const char* data, std::size_t size)
 void write_stdout(const char* data, std::size_t size)
 {
     if (!write_all(STDOUT_FILENO, data, size))
-        stop(bad_output);
-}
-
-// Set once both streams are made: a failure before that has nothing to flush.
-bool streams_made = false;
-
-[[noreturn]] void fail(const char* message)
-{
-    if (streams_made)
-        standard_output.flush();
-    stop(message);
+        fail(bad_output);
 }
 
 // Made before the streams, so that their buffers are taken under these rules.
@@ -99,21 +104,27 @@ std::size_t read_stdin(char* buf, std::size_t cap)
     }
 }
 
-// What a regular file still holds behind the offset; a pipe or a terminal cannot tell.
-std::size_t stdin_remaining()
+// Bytes of standard input past those read so far, read without moving its
+// offset; a pipe or a terminal cannot be peeked at.
+std::size_t peek_stdin(char* buf, std::size_t cap, std::size_t skip)
 {
-    struct stat st;
-    if (::fstat(STDIN_FILENO, &st) != 0 || !S_ISREG(st.st_mode))
-        return 0;
     const off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
-    return at >= 0 && at < st.st_size ? static_cast<std::size_t>(st.st_size - at) : 0;
+    if (at < 0 || skip > static_cast<std::size_t>(std::numeric_limits<off_t>::max() - at))
+        return 0;
+    for (;;) {
+        const ssize_t n = ::pread(STDIN_FILENO, buf, cap, at + static_cast<off_t>(skip));
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR)
+            return 0;
+    }
 }
 
 } // namespace
 
 Writer standard_output{write_stdout};
 // Page-aligned, so that input opened for direct I/O reads as any other.
-Reader standard_input{read_stdin, std::size_t{1} << 17, 4096, stdin_remaining};
+Reader standard_input{read_stdin, std::size_t{1} << 17, 4096, peek_stdin};
 
 namespace {
 
@@ -121,8 +132,22 @@ namespace {
 struct Process
 {
     Process() { streams_made = true; }
-    ~Process() { standard_output.flush(); }
+    ~Process()
+    {
+        standard_output.flush();
+        hand_back_input();
+    }
 } process;
+
+// A regular file is left just past what the dialogue consumed, as command-line
+// tools leave it, so that the next command reading it goes on from there.
+void hand_back_input()
+{
+    struct stat st;
+    const std::size_t n = standard_input.unread();
+    if (n > 0 && ::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode))
+        (void)::lseek(STDIN_FILENO, -static_cast<off_t>(n), SEEK_CUR);
+}
 
 } // namespace
 

@@ -14,6 +14,7 @@ TEST(Bargain, SaysMegeriAboveFiftyPercentOnly)
 {
     const Dialogue cases[] = {
         {"the worked example", "0\n-3\n250\n150\n-1\n75\n", worth},
+        {"price 0 is dropped: 60 is the price, 40 the percentage", "0 60 40\n", ""},
         {"price 1 is accepted", "1 51\n", worth},
         {"the largest price", "2147483647 100\n", worth},
         {"50 percent writes nothing at all", "10 50\n", ""},

@@ -58,6 +58,8 @@ std::string script(console::Reader& in, const std::string& reads)
             int x = 12345;
             const auto got = in.integer(x);
             log += shown(got, std::to_string(x));
+            if (got != console::Got::value && x != 12345)
+                log += "(changed)";
         } else if (r == 'w') {
             std::string w = "old";
             const auto got = in.word(w);
@@ -94,6 +96,11 @@ const ReadCase read_cases[] = {
     {"eight digits and more, at once and one by one",
      "12345678 87654321\n123456789 -00000000000000002147483648 99999999x", "iiiiii",
      "12345678|87654321|123456789|-2147483648|99999999|?"},
+    {"leading zeros before eight digits and more",
+     "0000000100000000 0000001234567890 00000002147483647", "iii",
+     "100000000|1234567890|2147483647"},
+    {"the largest value followed by one more digit",
+     "21474836470 -21474836480 000000214748364700000000 -000000214748364800000000 1", "iiiii", "?|?|?|?|1"},
     {"twelve digits are out of range", "123456789012 1", "ii", "?|1"},
     {"one past either end is unreadable, and discarded whole", "2147483648 -2147483649x 5", "iii",
      "?|?|5"},
@@ -103,12 +110,26 @@ const ReadCase read_cases[] = {
     {"a sign without digits is unreadable", "- + +- -x 4", "iiiii", "?|?|?|?|4"},
     {"a number stops before a byte that cannot continue it", "12abc 4.5", "iiii", "12|?|4|?"},
     {"the byte that stops a number stays for the next read", "12abc\n", "il", "12|abc"},
-    {"a failed read leaves the integer unchanged", "x", "i", "?"},
+    {"a failed read leaves the integer unchanged", "x 99999999999 -", "iii", "?|?|?"},
     {"the end of input after whitespace", " \n\t ", "i", "$"},
     {"a sign at the very end", "-", "ii", "?|$"},
     {"words are runs of non-whitespace bytes", "  apple\tpe-ar\n\xe1rv\xedz ", "wwww",
      "apple|pe-ar|\xe1rv\xedz|$"},
     {"a word at the end of input without a newline", "plum", "ww", "plum|$"},
+    {"control bytes that are not whitespace belong to long words",
+     "ab\x01"
+     "cd\x02"
+     "ef\x1fgh\x08"
+     "ijkl\x0e"
+     "mnopqrstu\x7f \x01\x01\x01\x01\x01\x01\x01\x01\x01\x01"
+     "\x01\x01\x01\x01\x01\x01\x01\n",
+     "ww",
+     "ab\x01"
+     "cd\x02"
+     "ef\x1fgh\x08"
+     "ijkl\x0e"
+     "mnopqrstu\x7f|\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01"
+     "\x01\x01\x01\x01\x01\x01\x01"},
     {"NUL and bytes above 127 belong to words", std::string("a\0b\x80\xff c", 7), "ww",
      std::string("a\0b\x80\xff", 5) + "|c"},
     {"a character skips whitespace and takes the next byte", " \n x y", "cc", "x|y"},
@@ -137,6 +158,36 @@ TEST_P(ReaderTest, ReadsEveryKindOfValueAcrossChunkEdges)
 }
 
 INSTANTIATE_TEST_SUITE_P(Chunks, ReaderTest, ::testing::Values(1, 2, 3, 7, 1 << 20));
+
+// A byte that cannot continue a number, at each place of the eight bytes
+// that may be taken at once and right after them: the number ends before it.
+// The bytes lie just below '0' and just above '9', far from the digits on
+// either side, and one is whitespace.
+std::vector<ReadCase> stop_byte_cases()
+{
+    std::vector<ReadCase> cases;
+    const std::string digits = "12345678";
+    for (const char stop : {'/', ':', '\x02', 'a', '\x80', '\xff', ' '}) {
+        const bool blank = stop == ' ';
+        for (std::size_t k = 0; k <= digits.size(); ++k) {
+            const std::string before = digits.substr(0, k);
+            const std::string after = blank ? "87654321|5" : "?|5";
+            cases.push_back({"a stop byte after a number", before + stop + "87654321 5",
+                             k == 0 ? "ii" : "iii", k == 0 ? after : before + "|" + after});
+        }
+    }
+    cases.push_back({"eight bytes below the digits", std::string(8, '\x02') + " 5", "ii", "?|5"});
+    return cases;
+}
+
+TEST_P(ReaderTest, NumbersEndBeforeAByteThatCannotContinueThem)
+{
+    for (const auto& c : stop_byte_cases()) {
+        SCOPED_TRACE(c.input);
+        auto in = reader_over(c.input, GetParam(), 64);
+        EXPECT_EQ(script(in, c.reads), c.outcomes);
+    }
+}
 
 TEST(ReaderEnd, EndIsFinalAndReadsNoMore)
 {
@@ -183,6 +234,60 @@ TEST_P(ReaderLongLine, KeepsWhatFollowsIt)
 
 INSTANTIATE_TEST_SUITE_P(Chunks, ReaderLongLine, ::testing::Values(1, 7, 4096, 1 << 20));
 
+// A source that can be peeked at, as a regular file can: peek shows what the
+// reads will bring, or, where it is given, text of its own.
+console::Reader peeking_reader(const std::string& text, std::size_t capacity,
+                               const std::string* peeked = nullptr)
+{
+    auto at = std::make_shared<std::size_t>(0);
+    const std::string shown = peeked ? *peeked : text;
+    return console::Reader(
+        [text, at](char* buf, std::size_t cap) {
+            const std::size_t n = std::min(cap, text.size() - *at);
+            std::memcpy(buf, text.data() + *at, n);
+            *at += n;
+            return n;
+        },
+        capacity, 1,
+        [shown, at](char* buf, std::size_t cap, std::size_t skip) {
+            const std::size_t from = std::min(*at + skip, shown.size());
+            const std::size_t n = std::min(cap, shown.size() - from);
+            std::memcpy(buf, shown.data() + from, n);
+            return n;
+        });
+}
+
+// A long line is sized to itself, not to what follows it in the source.
+TEST(ReaderLongLine, TakesRoomForTheLineNotForTheRest)
+{
+    const std::string big(300'000, 'x');
+    std::string rest;
+    for (int k = 0; k < 1'000'000; ++k)
+        rest += "7\n";
+    auto in = peeking_reader(big + "\n" + rest, 4096);
+    std::string s;
+    ASSERT_EQ(in.line(s), console::Got::value);
+    EXPECT_TRUE(s == big);
+    EXPECT_LT(s.capacity(), big.size() + 2 * 4096);
+    int x = 0;
+    EXPECT_EQ(in.integer(x), console::Got::value);
+    EXPECT_EQ(x, 7);
+}
+
+// What a peek shows only sizes the line: the line is what the reads bring.
+TEST(ReaderLongLine, APeekThatDisagreesChangesNothing)
+{
+    const std::string big(50'000, 'x');
+    const std::string text = big + "\nnext\n";
+    const std::string shows[] = {"", std::string(10, '\n'), std::string(200'000, 'y'),
+                                 big + big + "\n"};
+    for (const auto& peeked : shows) {
+        SCOPED_TRACE(peeked.size());
+        auto in = peeking_reader(text, 4096, &peeked);
+        EXPECT_EQ(script(in, "lll"), big + "|next|$");
+    }
+}
+
 std::string written(void (*fill)(console::Writer&), std::size_t capacity)
 {
     std::string sink;
@@ -217,6 +322,42 @@ TEST(Writer, KeepsOrderAcrossFullBuffersAndLongTexts)
         },
         console::Writer::min_capacity);
     EXPECT_EQ(text, "abc" + std::string(40, 'x') + "d-12345efg");
+}
+
+// Pieces as long as the buffer, one byte shorter and one longer, each with
+// its end-of-line, into an empty buffer and behind a few bytes.
+TEST(Writer, PiecesAroundTheSizeOfTheBuffer)
+{
+    constexpr std::size_t cap = console::Writer::min_capacity;
+    for (const std::size_t length : {cap - 1, cap, cap + 1}) {
+        for (const std::size_t before : {std::size_t{0}, std::size_t{1}, cap - 1}) {
+            SCOPED_TRACE(std::to_string(length) + " bytes behind " + std::to_string(before));
+            std::string sink;
+            console::Writer out([&sink](const char* p, std::size_t n) { sink.append(p, n); }, cap);
+            out.put(std::string(before, '.'));
+            out.put(std::string(length, 'x'), '\n');
+            out.put(-7, '\n');
+            out.flush();
+            EXPECT_EQ(sink, std::string(before, '.') + std::string(length, 'x') + "\n-7\n");
+        }
+    }
+}
+
+// One put of several pieces that passes the end of the buffer, from every place in it.
+TEST(Writer, SeveralPiecesPastTheEndFromEveryOffset)
+{
+    constexpr std::size_t cap = console::Writer::min_capacity;
+    const std::string longer(cap + 3, 'y');
+    for (std::size_t offset = 0; offset <= cap; ++offset) {
+        SCOPED_TRACE("from offset " + std::to_string(offset));
+        std::string sink;
+        console::Writer out([&sink](const char* p, std::size_t n) { sink.append(p, n); }, cap);
+        out.put(std::string(offset, '.'));
+        out.put("tomb[", 2147483647, "]=", '\n');
+        out.put("ab", 'c', -123, longer, '\n', "end");
+        out.flush();
+        EXPECT_EQ(sink, std::string(offset, '.') + "tomb[2147483647]=\nabc-123" + longer + "\nend");
+    }
 }
 
 TEST(Remainder, TruncatesTowardZeroAndIsDefinedForEveryPair)
@@ -346,6 +487,25 @@ TEST_P(Words, ComeBackAsRead)
 }
 
 INSTANTIATE_TEST_SUITE_P(Chunks, Words, ::testing::Values(1, 7, 64, 1 << 20));
+
+// Short words lie one after another in the letters' blocks: a new block is
+// taken only when the last one is full.
+TEST(Letters, ShortWordsShareBlocks)
+{
+    console::Letters letters;
+    const char* next = nullptr;
+    std::size_t bytes = 0;
+    int blocks = 0;
+    for (int k = 0; k < 100'000; ++k) {
+        const std::string w = "w" + std::to_string(k % 1000);
+        const char* at = letters.store(w);
+        ASSERT_EQ(console::Letters::word_at(at), w);
+        blocks += at != next;
+        next = at + 1 + w.size();
+        bytes += 1 + w.size();
+    }
+    EXPECT_LE(blocks, static_cast<int>(bytes >> 16) + 1);
+}
 
 // The read that meets the end of input still has its place.
 TEST(WordsElement, KeepsAWordThatEndsTheInput)

@@ -1,10 +1,12 @@
 // Fuzzes the reader: arbitrary bytes, served in chunks of any size, read as
 // integers, words, characters and lines in any order. Each outcome must match
-// a plain model that works on the whole input at once, every read must end,
-// and the reads must reach the end of the input.
+// a plain model that works on the whole input at once, and so must what the
+// reads leave unused; every read must end, and the reads must reach the end
+// of the input.
 //
-// The first byte picks the chunk size, the buffer's size and whether reads
-// are aligned, the second the order of the reads; the rest is the input.
+// The first byte picks the chunk size, the buffer's size, whether reads are
+// aligned and whether the source can be peeked at; the second picks the order
+// of the reads; the rest is the input.
 #include "console.hpp"
 
 #include <algorithm>
@@ -85,6 +87,7 @@ class Model
     }
 
     bool at_end() const { return i_ == s_.size(); }
+    std::size_t used() const { return i_; }
 
   private:
     bool skip()
@@ -145,6 +148,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
 
     std::size_t at = 0;
+    // Peeked at, as a regular file is; without it, as a pipe that cannot be.
+    const auto peek = [&](char* buf, std::size_t cap, std::size_t skip) {
+        const std::size_t from = std::min(at + skip, text.size());
+        const std::size_t n = std::min(cap, text.size() - from);
+        std::memcpy(buf, text.data() + from, n);
+        return n;
+    };
     console::Reader in(
         [&](char* buf, std::size_t cap) {
             const std::size_t n = std::min({chunk, cap, text.size() - at});
@@ -154,7 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         },
         // A small buffer, so that long tokens cross many refills; or one that
         // holds enough for the digits eight at a time and the vector word scan.
-        data[0] & 2 ? 64 : 16, data[0] & 1 ? 8 : 1);
+        data[0] & 2 ? 64 : 16, data[0] & 1 ? 8 : 1,
+        data[0] & 4 ? console::Reader::Peek(peek) : console::Reader::Peek{});
     Model model(text);
 
     // Every read but one at the end consumes a byte: more reads than bytes means a loop.
@@ -167,6 +178,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Outcome got = read(in, kind);
         if (!(got == want))
             fail("the reader and the model disagree", step);
+        if (at - in.unread() != model.used())
+            fail("the reader holds other bytes unread than the model", step);
         if (got.got == console::Got::end) {
             if (!model.at_end())
                 fail("the reader ended before the input did", step);

@@ -52,6 +52,29 @@ int input_file(std::string_view input)
     return fd;
 }
 
+// Input through a pipe, written by a process of its own so that neither side waits on the other.
+int input_pipe(std::string_view input, pid_t& writer)
+{
+    int p[2];
+    check(::pipe2(p, O_CLOEXEC) == 0, "pipe");
+    const pid_t pid = ::fork();
+    check(pid >= 0, "fork");
+    if (pid == 0) {
+        ::close(p[0]);
+        ::signal(SIGPIPE, SIG_IGN);
+        for (std::size_t done = 0; done < input.size();) {
+            const ssize_t n = ::write(p[1], input.data() + done, input.size() - done);
+            if (n <= 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
+    }
+    writer = pid;
+    ::close(p[1]);
+    return p[0];
+}
+
 // Fills a non-blocking pipe until it takes no more; returns how much it took.
 std::size_t fill_up(int fd)
 {
@@ -138,9 +161,12 @@ std::string path_of(std::string_view program)
 Result run(std::string_view program, std::string_view input, Stdout where, Options options)
 {
     const std::string path = path_of(program);
-    const int in = options.stdin_path
+    pid_t writer = -1;
+    const int in = options.stdin_fd >= 0 ? ::fcntl(options.stdin_fd, F_DUPFD_CLOEXEC, 0)
+                   : options.stdin_path
                        ? ::open(options.stdin_path, O_RDONLY | O_CLOEXEC | options.stdin_flags)
-                       : input_file(input);
+                   : options.stdin_pipe ? input_pipe(input, writer)
+                                        : input_file(input);
     check(in >= 0, "open input");
     const int file = where == Stdout::file ? unnamed_file() : -1;
     int out[2];
@@ -151,6 +177,8 @@ Result run(std::string_view program, std::string_view input, Stdout where, Optio
           "pipe");
     ::close(gone[0]);
     const std::size_t filler = options.stderr_full ? fill_up(err[1]) : 0;
+    if (options.stdout_nonblocking)
+        check(::fcntl(out[1], F_SETFL, O_NONBLOCK) == 0, "fcntl");
 
     const pid_t pid = ::fork();
     check(pid >= 0, "fork");
@@ -220,6 +248,10 @@ Result run(std::string_view program, std::string_view input, Stdout where, Optio
     }
     result.status = status_of(raw);
     result.peak_kib = usage.ru_maxrss;
+    if (writer > 0) {
+        ::kill(writer, SIGKILL);
+        ::waitpid(writer, nullptr, 0);
+    }
     result.err.erase(0, filler);
     if (file >= 0) {
         check(::lseek(file, 0, SEEK_SET) == 0, "lseek");

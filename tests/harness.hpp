@@ -71,6 +71,9 @@ struct Options
     long file_size_limit = 0;         // in bytes; 0: no limit
     const char* stdin_path = nullptr; // read this file instead of the input given
     int stdin_flags = 0;              // more flags to open it with, O_DIRECT say
+    int stdin_fd = -1;                // read this open file instead, sharing its offset
+    bool stdin_pipe = false;          // the input given comes through a pipe, not a file
+    bool stdout_nonblocking = false;  // a pipe that takes writes only as far as it has room
     bool sigpipe_ignored = false;     // as whoever starts the program may leave it
     // Standard error a non-blocking pipe that is full when the program starts
     // and is drained only a while later.

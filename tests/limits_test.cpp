@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <string>
 #include <unistd.h>
 
@@ -143,6 +144,57 @@ TEST(FullStandardError, TheErrorLineWaitsAndArrivesWhole)
         EXPECT_EQ(r.err, harness::bad_input);
         EXPECT_EQ(r.status, 1);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A long first line in a sparse file that claims exabytes costs what the same
+// line costs through a pipe: what follows the line is never held.
+TEST(LongLine, CostsTheLineNotWhatTheFileClaims)
+{
+    const std::string line(200'000, 'x');
+    const harness::TempFile file(line + "\n");
+    bool grown = false;
+    for (const off_t size :
+         {std::numeric_limits<off_t>::max(), off_t{1} << 44, off_t{1} << 40, off_t{30} << 30})
+        if (::truncate(file.path(), size) == 0) {
+            grown = true;
+            SCOPED_TRACE("a file of " + std::to_string(size) + " bytes");
+            break;
+        }
+    ASSERT_TRUE(grown) << "the temporary folder takes no sparse file of 30 GiB";
+
+    // The sanitizers reserve terabytes of address space at start-up: there only the output counts.
+    const harness::Options limited{.address_space_kib = harness::sanitized() ? 0 : 64 << 10};
+    auto piped = limited;
+    piped.stdin_pipe = true;
+    const auto through_pipe = harness::run("wordlines", line + "\n", harness::Stdout::pipe, piped);
+    ASSERT_EQ(through_pipe.status, 0) << through_pipe.err;
+    auto from_file = limited;
+    from_file.stdin_path = file.path();
+    const auto r = harness::run("wordlines", "", harness::Stdout::pipe, from_file);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out == through_pipe.out);
+}
+
+// A pipe that takes only part of a write, as a non-blocking one does when it
+// is nearly full: every byte still arrives once, in order.
+TEST(ShortWrites, EveryByteArrivesOnce)
+{
+    std::string input = "100000\n";
+    for (int k = 0; k < 100'000; ++k)
+        input += std::to_string(k) + "\n";
+    const auto whole = harness::run("backlist", input);
+    ASSERT_EQ(whole.status, 0);
+    const auto r =
+        harness::run("backlist", input, harness::Stdout::pipe, {.stdout_nonblocking = true});
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.size(), whole.out.size());
+    EXPECT_TRUE(r.out == whole.out);
 }
 
 } // namespace

@@ -55,8 +55,8 @@ TEST(Yearday, RangesAndRefusals)
     const Dialogue cases[] = {
         {"the worked result line", date(2008, 3, 1),
          intro + ask_year + ask_month + ask_day(31) + result(60, 2008)},
-        {"years 1900 and 2009 are accepted", date(1900, 1, 1), upto_day + result(1, 1900)},
-        {"year 2009", date(2009, 12, 31), upto_day + result(365, 2009)},
+        {"year 1900 is accepted", date(1900, 1, 1), upto_day + result(1, 1900)},
+        {"year 2009 is accepted", date(2009, 12, 31), upto_day + result(365, 2009)},
         {"years 1899 and 2010 are refused", "1899\n2010\n2000 1 1\n",
          intro + ask_year + refused(1900, 2009) + refused(1900, 2009) + ask_month + ask_day(31) +
              result(1, 2000)},

@@ -1,0 +1,78 @@
+// Programs run one after another on one file, as `{ evenread; tripleread; } < answers`
+// runs them: each leaves the offset just past what its dialogue used, so the
+// second sees exactly the rest, as two runs on the two parts would.
+#include "harness.hpp"
+
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct InTurn
+{
+    const char* shows;
+    const char* first;
+    const char* second;
+    std::string input;
+    std::size_t used; // the bytes the first dialogue uses
+};
+
+std::string values(int n)
+{
+    std::string s = std::to_string(n) + "\n";
+    for (int k = 0; k < n; ++k)
+        s += std::to_string(k * 7919 % 100000) + (k % 10 ? " " : "\n");
+    return s;
+}
+
+TEST(SeekableInput, EachProgramSeesExactlyItsOwnPart)
+{
+    const std::string many = values(50'000);
+    const std::string line(300'000, 'x');
+    const InTurn cases[] = {
+        {"a number ends before the blank after it", "evenread", "tripleread", "3 4 5 6\n", 3},
+        {"a number ends before the letters after it", "evenread", "wordlines", "7 12abc def\n", 4},
+        {"an unreadable token is used up to its whitespace", "evenread", "tripleread", "x 8 9\n",
+         3},
+        {"a word ends before its whitespace, a character is used", "charhits", "wordlines",
+         "2 apple pear p rest\n", 14},
+        {"a line's newline is used", "wordlines", "evenread", "one two\n8\n", 8},
+        {"a line longer than the buffer", "wordlines", "evenread", line + "\n6\n", line.size() + 1},
+        {"values over many buffers", "backlist", "evenread", many + "4\n", many.size() - 1},
+        {"three checked reads, then two silent ones", "yearday", "bargain", "2000 3 1 5 75\n", 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.second + ": " + c.shows);
+        const harness::TempFile file(c.input);
+        const int fd = ::open(file.path(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const auto first = harness::run(c.first, "", harness::Stdout::pipe, {.stdin_fd = fd});
+        EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), static_cast<off_t>(c.used));
+        const auto second = harness::run(c.second, "", harness::Stdout::pipe, {.stdin_fd = fd});
+        ::close(fd);
+
+        const auto alone = harness::run(c.first, c.input.substr(0, c.used));
+        const auto rest = harness::run(c.second, c.input.substr(c.used));
+        EXPECT_EQ(first.status, 0);
+        EXPECT_TRUE(first.out == alone.out);
+        EXPECT_EQ(second.status, 0);
+        EXPECT_EQ(second.err, "");
+        EXPECT_TRUE(second.out == rest.out) << second.out.substr(0, 200);
+    }
+}
+
+// A program that fails leaves the offset where its dialogue stopped too.
+TEST(SeekableInput, AFailedDialogueHandsBackWhatItDidNotUse)
+{
+    const harness::TempFile file("2 3 5 7\n");
+    const int fd = ::open(file.path(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const auto r = harness::run("evenread", "", harness::Stdout::full, {.stdin_fd = fd});
+    EXPECT_EQ(r.err, harness::bad_output);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), 1);
+    ::close(fd);
+}
+
+} // namespace
