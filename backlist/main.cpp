@@ -1,5 +1,5 @@
 // Reads an array whose size is typed in and lists it from the last element to the first.
-#include "console.hpp"
+#include "console/console.hpp"
 
 void beker(console::Array<int>& v, int x);
 void kiir(console::Array<int>& v, int x);

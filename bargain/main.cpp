@@ -1,5 +1,5 @@
 // Reads a price and a discount and says whether the discount is worth it.
-#include "console.hpp"
+#include "console/console.hpp"
 
 int ar = 0;
 int akc = 0;

@@ -1,5 +1,5 @@
 // Counts the words of a list that contain a given character.
-#include "console.hpp"
+#include "console/console.hpp"
 
 #include <cstddef>
 #include <string>

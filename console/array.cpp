@@ -1,8 +1,11 @@
-#include "array.hpp"
+// The letters of an array of words: stored behind their lengths, read back as views.
+#include "console/array.hpp"
 
 #include <cstring>
 
 namespace console {
+
+namespace detail {
 
 const char* Letters::store(std::string_view w)
 {
@@ -47,19 +50,22 @@ std::string_view Letters::word_at(const char* p)
     return {p, n};
 }
 
-std::string_view Array<std::string>::Element::view() const
+} // namespace detail
+
+std::string_view InputArray<std::string>::Element::view() const
 {
     const char* p = array_->words_[i_];
-    return p ? Letters::word_at(p) : std::string_view{};
+    return p ? detail::Letters::word_at(p) : std::string_view{};
 }
 
-void Array<std::string>::Element::read(Reader& in) const
+void InputArray<std::string>::Element::read(Reader& in) const
 {
     // The place is taken before the read: the read may meet the end of input,
     // after which no place is made.
     const char*& place = array_->words_[i_];
     std::string_view w;
-    in.word(w, array_->spill_);
+    // At the end of input the view is empty, as the element must then be.
+    (void)in.word(w, array_->spill_);
     place = w.empty() ? nullptr : array_->letters_.store(w);
 }
 

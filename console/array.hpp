@@ -1,10 +1,10 @@
-// Arrays with a size read at run time. Their storage is made a block at a
-// time as elements are reached while input still arrives, so a large count
-// followed by few values, or by the end of input, costs only what came.
+// Arrays with a size read at run time, filled from one input. Their storage
+// is made a block at a time as elements are reached while input still
+// arrives, so a large count followed by few values, or by the end of input,
+// costs only what came.
 #pragma once
 
-#include "reader.hpp"
-#include "standard.hpp"
+#include "console/reader.hpp"
 
 #include <cstddef>
 #include <memory>
@@ -14,12 +14,12 @@
 
 namespace console {
 
-template <class T> class Array
+template <class T> class InputArray
 {
   public:
-    // The array watches input: once it has ended, no element can be given a
-    // value any more, so no storage is made for one.
-    explicit Array(int size, const Reader& input = standard_input) : size_(size), input_(&input) {}
+    // The array watches its input: once that has ended, no element can be
+    // given a value any more, so no storage is made for one.
+    InputArray(int size, const Reader& input) : size_(size), input_(&input) {}
 
     T& operator[](int i)
     {
@@ -60,6 +60,8 @@ template <class T> class Array
     T scratch_{};
 };
 
+namespace detail {
+
 // Letters kept one after another in blocks that are made as letters arrive,
 // each word behind its length.
 class Letters
@@ -77,9 +79,11 @@ class Letters
     std::size_t room_ = 0;
 };
 
+} // namespace detail
+
 // An array of words holds each word's letters once, in Letters, and one
 // pointer to them; where the program uses an element, it is a string again.
-template <> class Array<std::string>
+template <> class InputArray<std::string>
 {
   public:
     class Element
@@ -91,28 +95,23 @@ template <> class Array<std::string>
         void read(Reader& in) const;
 
       private:
-        friend class Array;
-        Element(Array& a, int i) : array_(&a), i_(i) {}
+        friend class InputArray;
+        Element(InputArray& a, int i) : array_(&a), i_(i) {}
 
-        Array* array_;
+        InputArray* array_;
         int i_;
     };
 
-    explicit Array(int size, const Reader& input = standard_input) : words_(size, input) {}
+    InputArray(int size, const Reader& input) : words_(size, input) {}
 
     Element operator[](int i) { return {*this, i}; }
     int size() const { return words_.size(); }
 
   private:
     // nullptr for an empty word.
-    Array<const char*> words_;
-    Letters letters_;
+    InputArray<const char*> words_;
+    detail::Letters letters_;
     std::string spill_;
 };
-
-inline void read_word(Array<std::string>::Element w)
-{
-    w.read(standard_input);
-}
 
 } // namespace console

@@ -1,4 +1,6 @@
-#include "reader.hpp"
+// The reader: one buffer refilled from the source, scanned in place for
+// numbers, words, characters and lines.
+#include "console/reader.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -20,8 +22,11 @@ bool eight_digits(const char* p, std::uint64_t& number)
 {
     std::uint64_t v;
     std::memcpy(&v, p, 8);
+    // A digit becomes 0 to 9. A byte below '0' wraps to 0x80 or more; its
+    // borrow reaches only later bytes, so the first bad byte shows as it is.
     v -= 0x3030303030303030u;
-    // A byte below '0' wraps past 0x7F, one above '9' is carried past it.
+    // 0 to 9 plus 0x76 stays below 0x80, 10 and more reaches it; a carry
+    // comes only out of a byte that is bad already.
     if (((v | (v + 0x7676767676767676u)) & 0x8080808080808080u) != 0)
         return false;
     // Pairs of digits, then fours, then all eight.
@@ -30,6 +35,25 @@ bool eight_digits(const char* p, std::uint64_t& number)
     v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
     number = v;
     return true;
+}
+
+// The digits from p on, added to value, which stops growing once past limit,
+// so it cannot overflow; eight at a time while eight are there. Returns where
+// the digits stop.
+inline const char* digits_into(const char* p, const char* end, std::uint64_t& value,
+                               std::uint64_t limit)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        for (std::uint64_t eight = 0; end - p >= 8 && eight_digits(p, eight); p += 8)
+            value = value <= limit ? value * 100000000 + eight : value;
+    }
+    for (; p < end; ++p) {
+        const auto d = static_cast<unsigned char>(*p - '0');
+        if (d > 9)
+            break;
+        value = value <= limit ? value * 10 + d : value;
+    }
+    return p;
 }
 
 // The first whitespace byte from p on, or end.
@@ -123,35 +147,37 @@ Got Reader::integer(int& x)
 {
     if (!skip_whitespace())
         return Got::end;
-    const bool negative = *pos_ == '-';
-    if (*pos_ == '-' || *pos_ == '+')
-        ++pos_;
+    const bool negative = sign();
     const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
     std::uint64_t value = 0;
-    bool digits = false;
-    do {
-        const char* p = pos_;
-        // Past the limit the value stops growing: it cannot overflow.
-        if constexpr (std::endian::native == std::endian::little) {
-            for (std::uint64_t eight = 0; end_ - p >= 8 && eight_digits(p, eight); p += 8)
-                value = value <= limit ? value * 100000000 + eight : value;
-        }
-        for (; p < end_; ++p) {
-            const auto d = static_cast<unsigned char>(*p - '0');
-            if (d > 9)
-                break;
-            value = value <= limit ? value * 10 + d : value;
-        }
-        digits = digits || p != pos_;
-        pos_ = p;
-    } while (pos_ == end_ && fill());
-    if (!digits || value > limit) {
+    if (!digits(value, limit) || value > limit) {
         skip_while([](char c) { return !is_whitespace(c); });
         return Got::unreadable;
     }
     x = static_cast<int>(negative ? -static_cast<std::int64_t>(value)
                                   : static_cast<std::int64_t>(value));
     return Got::value;
+}
+
+// An optional '+' or '-'; true for '-'.
+bool Reader::sign()
+{
+    const bool negative = *pos_ == '-';
+    if (negative || *pos_ == '+')
+        ++pos_;
+    return negative;
+}
+
+// The run of digits that follows, across refills; false if there is none.
+bool Reader::digits(std::uint64_t& value, std::uint64_t limit)
+{
+    bool any = false;
+    do {
+        const char* p = digits_into(pos_, end_, value, limit);
+        any = any || p != pos_;
+        pos_ = p;
+    } while (pos_ == end_ && fill());
+    return any;
 }
 
 Got Reader::word(std::string_view& w, std::string& spill)

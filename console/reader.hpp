@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,19 +37,19 @@ class Reader
     // Optional sign and decimal digits, after skipped whitespace; the number
     // ends before the first byte that cannot continue it. A token that is no
     // 32-bit number is discarded up to the next whitespace: unreadable.
-    Got integer(int& x);
+    [[nodiscard]] Got integer(int& x);
     // A run of non-whitespace after skipped whitespace; empty at the end.
-    Got word(std::string& w);
+    [[nodiscard]] Got word(std::string& w);
     // The same, as a view that lasts until the next read: into the buffer
     // where the word lies there whole, else into spill, where it is gathered.
-    Got word(std::string_view& w, std::string& spill);
+    [[nodiscard]] Got word(std::string_view& w, std::string& spill);
     // The first byte after skipped whitespace.
-    Got character(char& c);
+    [[nodiscard]] Got character(char& c);
     // Everything up to the next newline, which is consumed and not stored.
     // At the end the line holds what came before it; end if that is nothing.
     // A line longer than the buffer is gathered in s itself, sized once to
     // the line where the source can be peeked at.
-    Got line(std::string& s);
+    [[nodiscard]] Got line(std::string& s);
 
     bool ended() const { return ended_; }
     // Bytes taken from the source but not consumed by a read.
@@ -64,6 +65,8 @@ class Reader
     bool more() { return pos_ < end_ || fill(); }
     bool fill();
     bool skip_whitespace();
+    bool sign();
+    bool digits(std::uint64_t& value, std::uint64_t limit);
     template <class Test> void skip_while(Test test);
     std::size_t line_ahead(std::string& s);
 

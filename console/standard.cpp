@@ -1,10 +1,14 @@
-#include "standard.hpp"
+// The process's standard streams over its descriptors, the rules it starts
+// under, and its one way to fail.
+#include "console/standard.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <string_view>
 
 #include <poll.h>
 #include <sys/stat.h>
@@ -14,10 +18,24 @@ namespace console {
 
 namespace {
 
-const char no_input[] = "hiba: varatlanul veget ert a bemenet";
-const char bad_input[] = "hiba: a bemenet nem olvashato";
-const char bad_output[] = "hiba: a kimenet nem irhato";
-const char no_memory[] = "hiba: nincs eleg memoria";
+constexpr std::string_view message(Failure failure)
+{
+    switch (failure) {
+    case Failure::no_input:
+        return "hiba: varatlanul veget ert a bemenet";
+    case Failure::bad_input:
+        return "hiba: a bemenet nem olvashato";
+    case Failure::bad_output:
+        return "hiba: a kimenet nem irhato";
+    case Failure::no_memory:
+        break;
+    }
+    return "hiba: nincs eleg memoria";
+}
+
+constexpr std::size_t longest_message =
+    std::max({message(Failure::no_input).size(), message(Failure::bad_input).size(),
+              message(Failure::bad_output).size(), message(Failure::no_memory).size()});
 
 void wait_for(int fd, short events)
 {
@@ -50,10 +68,10 @@ bool streams_made = false;
 
 void hand_back_input();
 
-// Ends the program: what was written is flushed and the input handed back,
-// then one line goes to standard error and the status is 1. A failure met on
-// the way, such as the flush's own, only says its line.
-[[noreturn]] void fail(const char* message)
+} // namespace
+
+// A failure met on the way, such as the flush's own, only says its line.
+void fail(Failure failure)
 {
     static bool failing = false;
     if (streams_made && !failing) {
@@ -61,18 +79,20 @@ void hand_back_input();
         standard_output.flush();
         hand_back_input();
     }
-    const std::size_t n = std::strlen(message);
-    char text[64];
-    std::memcpy(text, message, n);
-    text[n] = '\n';
-    (void)write_all(STDERR_FILENO, text, n + 1);
+    const std::string_view m = message(failure);
+    char text[longest_message + 1];
+    std::memcpy(text, m.data(), m.size());
+    text[m.size()] = '\n';
+    (void)write_all(STDERR_FILENO, text, m.size() + 1);
     ::_exit(1);
 }
+
+namespace {
 
 void write_stdout(const char* data, std::size_t size)
 {
     if (!write_all(STDOUT_FILENO, data, size))
-        fail(bad_output);
+        fail(Failure::bad_output);
 }
 
 // Made before the streams, so that their buffers are taken under these rules.
@@ -82,12 +102,11 @@ struct Rules
     {
         // A file-size limit fails the write (EFBIG) instead of killing the program.
         std::signal(SIGXFSZ, SIG_IGN);
-        std::set_new_handler([] { fail(no_memory); });
+        std::set_new_handler([] { fail(Failure::no_memory); });
     }
 } rules;
 
-// Standard input is tied to standard output: the writer is flushed before
-// each wait for input, and once more at exit.
+// The wait for input: whatever has been written must show first.
 std::size_t read_stdin(char* buf, std::size_t cap)
 {
     standard_output.flush();
@@ -100,7 +119,7 @@ std::size_t read_stdin(char* buf, std::size_t cap)
         if (errno == EAGAIN || errno == EWOULDBLOCK)
             wait_for(STDIN_FILENO, POLLIN);
         else
-            fail(bad_input);
+            fail(Failure::bad_input);
     }
 }
 
@@ -150,34 +169,5 @@ void hand_back_input()
 }
 
 } // namespace
-
-bool read_integer(int& x)
-{
-    switch (standard_input.integer(x)) {
-    case Got::value:
-        return true;
-    case Got::unreadable:
-        return false;
-    case Got::end:
-        break;
-    }
-    fail(no_input);
-}
-
-void read_word(std::string& w)
-{
-    standard_input.word(w);
-}
-
-void read_character(char& c)
-{
-    if (standard_input.character(c) == Got::end)
-        fail(no_input);
-}
-
-void read_line(std::string& s)
-{
-    standard_input.line(s);
-}
 
 } // namespace console

@@ -1,43 +1,27 @@
-// Standard input and output, and the answer to every failure.
+// Standard input and output as the process's one Reader and one Writer, and
+// the answer to every failure.
 #pragma once
 
-#include "reader.hpp"
-#include "writer.hpp"
-
-#include <string>
+#include "console/reader.hpp"
+#include "console/writer.hpp"
 
 namespace console {
 
-// A read that finds no more input where a value must come, a read error, an
-// output error and a failed allocation each end the program: what was
-// written so far is flushed, one line goes to standard error, status 1.
-
+// Standard input is tied to standard output: the writer is flushed before
+// each wait for input, and once more at exit. At exit a regular file is left
+// just past what the reads used.
 extern Reader standard_input;
 extern Writer standard_output;
 
-inline Writer& out()
-{
-    return standard_output;
-}
+enum class Failure {
+    no_input,   // the input ended where a value must come
+    bad_input,  // reading it failed
+    bad_output, // writing failed
+    no_memory,  // an allocation failed
+};
 
-// False when the token was no 32-bit integer; it is then discarded.
-bool read_integer(int& x);
-// At the end of input the word stays empty.
-void read_word(std::string& w);
-void read_character(char& c);
-// At the end of input the line holds what came before it.
-void read_line(std::string& s);
-
-// Writes the pieces (texts, characters, integers) and an end-of-line.
-template <class... Pieces> void line(const Pieces&... pieces)
-{
-    out().put(pieces..., '\n');
-}
-
-// Writes the pieces with no end-of-line.
-template <class... Pieces> void write(const Pieces&... pieces)
-{
-    out().put(pieces...);
-}
+// Ends the program: what was written so far is flushed, the input handed
+// back, the failure's one line goes to standard error, and the status is 1.
+[[noreturn]] void fail(Failure failure);
 
 } // namespace console

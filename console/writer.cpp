@@ -1,4 +1,5 @@
-#include "writer.hpp"
+// The writer's buffer: made once, emptied into the sink when full and when flushed.
+#include "console/writer.hpp"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Asks for any divisor, then accepts one multiple of it and reports it.
-#include "console.hpp"
+#include "console/console.hpp"
 
 int bekerdezes(int x);
 

@@ -1,5 +1,5 @@
 // Accepts one even integer and reports it.
-#include "console.hpp"
+#include "console/console.hpp"
 
 int bekerdezes();
 

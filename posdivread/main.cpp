@@ -1,5 +1,5 @@
 // Takes a positive divisor, then accepts one multiple of it and reports it.
-#include "console.hpp"
+#include "console/console.hpp"
 
 int bekerdezesn();
 int bekerdezesszam();

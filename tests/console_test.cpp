@@ -1,5 +1,8 @@
 // The console module on in-memory input and output.
-#include "console.hpp"
+#include "console/array.hpp"
+#include "console/console.hpp"
+#include "console/reader.hpp"
+#include "console/writer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +103,8 @@ const ReadCase read_cases[] = {
      "0000000100000000 0000001234567890 00000002147483647", "iii",
      "100000000|1234567890|2147483647"},
     {"the largest value followed by one more digit",
-     "21474836470 -21474836480 000000214748364700000000 -000000214748364800000000 1", "iiiii", "?|?|?|?|1"},
+     "21474836470 -21474836480 000000214748364700000000 -000000214748364800000000 1", "iiiii",
+     "?|?|?|?|1"},
     {"twelve digits are out of range", "123456789012 1", "ii", "?|1"},
     {"one past either end is unreadable, and discarded whole", "2147483648 -2147483649x 5", "iii",
      "?|?|5"},
@@ -400,7 +404,8 @@ TEST(Whitespace, ExactlyTheSixCharacters)
 
 TEST(Array, KeepsValuesAcrossBlocks)
 {
-    console::Array<int> a(20000);
+    auto in = reader_over("", 1, 64);
+    console::InputArray<int> a(20000, in);
     for (int i = 0; i < 20000; ++i)
         a[i] = i * 3;
     long sum = 0;
@@ -413,7 +418,8 @@ TEST(Array, KeepsValuesAcrossBlocks)
 // A block reached ahead of those before it is kept, and so are the earlier ones made after it.
 TEST(Array, KeepsValuesReachedOutOfOrder)
 {
-    console::Array<int> a(20000);
+    auto in = reader_over("", 1, 64);
+    console::InputArray<int> a(20000, in);
     a[19999] = 7;
     a[5000] = 5;
     for (int i = 0; i < 20000; i += 1000)
@@ -473,7 +479,7 @@ TEST_P(Words, ComeBackAsRead)
         for (const auto& w : c.words)
             input += w + "\n";
         auto in = reader_over(input, GetParam(), 64);
-        console::Array<std::string> a(c.count, in);
+        console::InputArray<std::string> a(c.count, in);
         for (int i = 0; i < c.count; ++i)
             a[i].read(in);
         for (int i = 0; i < c.count; ++i) {
@@ -492,14 +498,14 @@ INSTANTIATE_TEST_SUITE_P(Chunks, Words, ::testing::Values(1, 7, 64, 1 << 20));
 // taken only when the last one is full.
 TEST(Letters, ShortWordsShareBlocks)
 {
-    console::Letters letters;
+    console::detail::Letters letters;
     const char* next = nullptr;
     std::size_t bytes = 0;
     int blocks = 0;
     for (int k = 0; k < 100'000; ++k) {
         const std::string w = "w" + std::to_string(k % 1000);
         const char* at = letters.store(w);
-        ASSERT_EQ(console::Letters::word_at(at), w);
+        ASSERT_EQ(console::detail::Letters::word_at(at), w);
         blocks += at != next;
         next = at + 1 + w.size();
         bytes += 1 + w.size();
@@ -511,7 +517,7 @@ TEST(Letters, ShortWordsShareBlocks)
 TEST(WordsElement, KeepsAWordThatEndsTheInput)
 {
     auto in = reader_over("last", 2, 64);
-    console::Array<std::string> a(2, in);
+    console::InputArray<std::string> a(2, in);
     a[0].read(in);
     a[1].read(in);
     EXPECT_TRUE(in.ended());
@@ -522,7 +528,7 @@ TEST(WordsElement, KeepsAWordThatEndsTheInput)
 TEST(WordsElement, ReadAgainHoldsTheNewWord)
 {
     auto in = reader_over("first second", 1 << 20, 64);
-    console::Array<std::string> a(1, in);
+    console::InputArray<std::string> a(1, in);
     a[0].read(in);
     a[0].read(in);
     EXPECT_EQ(std::string(a[0]), "second");

@@ -7,7 +7,7 @@
 // The first byte picks the chunk size, the buffer's size, whether reads are
 // aligned and whether the source can be peeked at; the second picks the order
 // of the reads; the rest is the input.
-#include "console.hpp"
+#include "console/reader.hpp"
 
 #include <algorithm>
 #include <cstdint>

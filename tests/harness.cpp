@@ -1,5 +1,6 @@
 #include "harness.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -280,9 +282,18 @@ void expect_failure(std::string_view program, const Failure& f)
     EXPECT_EQ(r.status, 1);
 }
 
-Session::Session(std::string_view program)
+Session::Session(std::string_view program, Over over) : terminal_(over == Over::terminal)
 {
     const std::string path = path_of(program);
+    if (terminal_) {
+        int master = -1;
+        pid_ = ::forkpty(&master, nullptr, nullptr, nullptr);
+        check(pid_ >= 0, "forkpty");
+        if (pid_ == 0)
+            exec(path);
+        in_ = out_ = master;
+        return;
+    }
     int in[2];
     int out[2];
     int err[2];
@@ -311,9 +322,20 @@ Session::~Session()
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
     }
-    for (int fd : {in_, out_, err_})
+    for (int fd : {in_ == out_ ? -1 : in_, out_, err_})
         if (fd >= 0)
             ::close(fd);
+}
+
+bool Session::take()
+{
+    const std::size_t before = pending_.size();
+    const bool more = drain(out_, pending_);
+    if (terminal_)
+        pending_.erase(std::remove(pending_.begin() + static_cast<std::ptrdiff_t>(before),
+                                   pending_.end(), '\r'),
+                       pending_.end());
+    return more;
 }
 
 ::testing::AssertionResult Session::shows(std::string_view text)
@@ -321,7 +343,7 @@ Session::~Session()
     const auto deadline = Clock::now() + std::chrono::seconds(20);
     while (pending_.size() < text.size() && Clock::now() < deadline) {
         pollfd p{out_, POLLIN, 0};
-        if (::poll(&p, 1, 100) > 0 && !drain(out_, pending_))
+        if (::poll(&p, 1, 100) > 0 && !take())
             break;
     }
     if (pending_.compare(0, text.size(), text) != 0 || pending_.size() > text.size())
@@ -339,14 +361,16 @@ void Session::send(std::string_view text)
 
 Result Session::finish()
 {
-    ::close(in_);
-    in_ = -1;
-    Result result;
-    result.out = pending_;
-    pending_.clear();
-    while (drain(out_, result.out)) {
+    if (!terminal_) {
+        ::close(in_);
+        in_ = -1;
     }
-    while (drain(err_, result.err)) {
+    while (take()) {
+    }
+    Result result;
+    result.out = std::move(pending_);
+    pending_.clear();
+    while (err_ >= 0 && drain(err_, result.err)) {
     }
     int raw = 0;
     while (::waitpid(pid_, &raw, 0) < 0 && errno == EINTR) {

@@ -111,11 +111,16 @@ struct Failure
 };
 void expect_failure(std::string_view program, const Failure& f);
 
-// A program talked to step by step: each answer must arrive before the next input is sent.
+// A program talked to step by step: each answer must arrive before the next
+// input is sent. Over pipes, or on a pseudo-terminal, which echoes what is
+// typed and shows standard error too; its carriage returns are left out of
+// what it shows.
+enum class Over { pipes, terminal };
+
 class Session
 {
   public:
-    explicit Session(std::string_view program);
+    explicit Session(std::string_view program, Over over = Over::pipes);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -123,10 +128,15 @@ class Session
     // Waits for exactly this output, and no more, to arrive.
     ::testing::AssertionResult shows(std::string_view text);
     void send(std::string_view text);
-    // Closes standard input and waits for the end: the output still to come, and the status.
+    // Waits for the end (over pipes, standard input is closed first): the
+    // output still to come, and the status.
     Result finish();
 
   private:
+    // Reads what is there into pending_; false at the end.
+    bool take();
+
+    bool terminal_;
     pid_t pid_ = -1;
     int in_ = -1;
     int out_ = -1;

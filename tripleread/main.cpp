@@ -1,5 +1,5 @@
 // Accepts one multiple of 3 and reports it.
-#include "console.hpp"
+#include "console/console.hpp"
 
 int bekerdezes();
 

@@ -1,5 +1,5 @@
 // Reads a line and writes it cut after each blank, one piece per line.
-#include "console.hpp"
+#include "console/console.hpp"
 
 #include <algorithm>
 #include <cstddef>

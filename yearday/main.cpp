@@ -1,5 +1,5 @@
 // Works out which day of a common year a month and a day make.
-#include "console.hpp"
+#include "console/console.hpp"
 
 int bekerdezes(int x, int y, int& ertek);
 
