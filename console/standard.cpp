@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
+#include <cstdio>
 #include <limits>
 #include <new>
 #include <string_view>
@@ -80,10 +80,9 @@ void fail(Failure failure)
         hand_back_input();
     }
     const std::string_view m = message(failure);
-    char text[longest_message + 1];
-    std::memcpy(text, m.data(), m.size());
-    text[m.size()] = '\n';
-    (void)write_all(STDERR_FILENO, text, m.size() + 1);
+    char text[longest_message + 2];
+    const int n = std::snprintf(text, sizeof text, "%.*s\n", static_cast<int>(m.size()), m.data());
+    (void)write_all(STDERR_FILENO, text, static_cast<std::size_t>(n));
     ::_exit(1);
 }
 
