@@ -12,6 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#if defined(_MSC_VER) && !defined(__clang__)
+#define CONSOLE_NOINLINE __declspec(noinline)
+#else
+#define CONSOLE_NOINLINE [[gnu::noinline]]
+#endif
+
 namespace console {
 
 template <class T> class InputArray
@@ -35,7 +41,7 @@ template <class T> class InputArray
     static constexpr std::size_t block = 4096;
 
     // Out of line, so that the common case above stays small enough to inline.
-    [[gnu::noinline]] T& make(std::size_t k)
+    CONSOLE_NOINLINE T& make(std::size_t k)
     {
         const auto b = k / block;
         if (b < blocks_.size() && blocks_[b])

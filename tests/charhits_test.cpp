@@ -73,7 +73,8 @@ TEST(Charhits, MemoryFollowsTheWordsGivenNotTheCountTold)
     EXPECT_EQ(r.out, count + prompts(1, 1000000) + ask_char);
     EXPECT_EQ(r.err, harness::no_input);
     EXPECT_EQ(r.status, 1);
-    if (!harness::sanitized()) {
+    // Under Wine the figure would be Wine's own.
+    if (!harness::sanitized() && !harness::windows()) {
         EXPECT_LT(r.peak_kib, 64 * 1024);
     }
 }

@@ -101,7 +101,12 @@ int status_of(int raw)
 
 [[noreturn]] void exec(const std::string& path)
 {
-    ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    if (windows()) {
+        const char* wine = std::getenv("KONZOL_WINE");
+        ::execl(wine, wine, path.c_str(), static_cast<char*>(nullptr));
+    } else {
+        ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    }
     ::_exit(127);
 }
 
@@ -155,8 +160,31 @@ std::string element_prompts(int from, int to)
     return s;
 }
 
+bool windows()
+{
+    static const bool set = std::getenv("KONZOL_WINDOWS_PROGRAMS") != nullptr;
+    return set;
+}
+
+std::string from_windows_text(std::string_view raw)
+{
+    std::string text;
+    for (std::size_t k = 0; k < raw.size(); ++k) {
+        if (raw[k] == '\r' && k + 1 < raw.size() && raw[k + 1] == '\n')
+            continue;
+        if (raw[k] == '\n' && (k == 0 || raw[k - 1] != '\r'))
+            text += "<LF>";
+        else
+            text += raw[k];
+    }
+    return text;
+}
+
 std::string path_of(std::string_view program)
 {
+    if (windows())
+        return std::string(std::getenv("KONZOL_WINDOWS_PROGRAMS")) + "/" + std::string(program) +
+               ".exe";
     return std::string(PROGRAM_DIR) + "/" + std::string(program);
 }
 
@@ -261,6 +289,10 @@ Result run(std::string_view program, std::string_view input, Stdout where, Optio
         }
         ::close(file);
     }
+    if (windows()) {
+        result.out = from_windows_text(result.out);
+        result.err = from_windows_text(result.err);
+    }
     return result;
 }
 
@@ -329,12 +361,19 @@ Session::~Session()
 
 bool Session::take()
 {
-    const std::size_t before = pending_.size();
-    const bool more = drain(out_, pending_);
-    if (terminal_)
-        pending_.erase(std::remove(pending_.begin() + static_cast<std::ptrdiff_t>(before),
-                                   pending_.end(), '\r'),
-                       pending_.end());
+    const bool more = drain(out_, raw_);
+    // A CR at the end may be the first half of a Windows line end still to come.
+    const std::size_t whole =
+        windows() && more && !raw_.empty() && raw_.back() == '\r' ? raw_.size() - 1 : raw_.size();
+    const std::string_view part(raw_.data(), whole);
+    if (terminal_) {
+        for (const char c : part)
+            if (c != '\r')
+                pending_ += c;
+    } else {
+        pending_ += windows() ? from_windows_text(part) : std::string(part);
+    }
+    raw_.erase(0, whole);
     return more;
 }
 
@@ -372,6 +411,8 @@ Result Session::finish()
     pending_.clear();
     while (err_ >= 0 && drain(err_, result.err)) {
     }
+    if (windows())
+        result.err = from_windows_text(result.err);
     int raw = 0;
     while (::waitpid(pid_, &raw, 0) < 0 && errno == EINTR) {
     }

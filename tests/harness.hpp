@@ -58,6 +58,12 @@ class TempFile
 // Built with sanitizers: memory figures and address-space limits mean nothing there.
 bool sanitized();
 
+// The programs are Windows programs, started through Wine: KONZOL_WINDOWS_PROGRAMS
+// names their folder and KONZOL_WINE the launcher. What they write is read as
+// Windows text, each CRLF as one LF; an LF without its CR shows as "<LF>".
+bool windows();
+std::string from_windows_text(std::string_view raw);
+
 std::string path_of(std::string_view program);
 
 // Where standard output goes: a pipe the test reads, a regular file the test reads
@@ -141,7 +147,8 @@ class Session
     int in_ = -1;
     int out_ = -1;
     int err_ = -1;
-    std::string pending_;
+    std::string raw_;     // read, not yet taken into pending_
+    std::string pending_; // shown, not yet asked for
 };
 
 } // namespace harness

@@ -16,6 +16,8 @@ namespace {
 // Output past a file-size limit is cut at the limit and answered like a full disk.
 TEST(FileSizeLimit, CutsTheOutputThereAndIsAnOutputError)
 {
+    if (harness::windows())
+        GTEST_SKIP() << "process limits are POSIX's";
     for (const auto& c : harness::complete_runs) {
         SCOPED_TRACE(c.program);
         const auto whole = harness::run(c.program, c.input, harness::Stdout::file);
@@ -32,6 +34,8 @@ TEST(FileSizeLimit, CutsTheOutputThereAndIsAnOutputError)
 // `ulimit -f 1` under a listing of 300 values, flushed in one piece at the end.
 TEST(FileSizeLimit, OneKibibyteOfALongListing)
 {
+    if (harness::windows())
+        GTEST_SKIP() << "process limits are POSIX's";
     std::string input = "300\n";
     for (int k = 1; k <= 300; ++k)
         input += std::to_string(k) + "\n";
@@ -53,6 +57,8 @@ class AddressSpace : public ::testing::TestWithParam<harness::Complete>
 
 TEST_P(AddressSpace, EveryLimitEndsWellOrWithTheMemoryLine)
 {
+    if (harness::windows())
+        GTEST_SKIP() << "process limits are POSIX's";
     if (harness::sanitized())
         GTEST_SKIP() << "the sanitizers reserve terabytes of address space at start-up";
     const auto& c = GetParam();
@@ -100,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, AddressSpace, ::testing::ValuesIn(harness::co
 // input of many buffers, and a line longer than the buffer.
 TEST(DirectInput, ReadsAsAnyOtherInput)
 {
+    if (harness::windows())
+        GTEST_SKIP() << "direct I/O (O_DIRECT) is POSIX's";
     std::string line(300'000, 'x');
     line += " tail\nmore\n";
     std::string values = "100000\n";
@@ -137,6 +145,8 @@ TEST(DirectInput, ReadsAsAnyOtherInput)
 // waits until the pipe is drained and then arrives whole.
 TEST(FullStandardError, TheErrorLineWaitsAndArrivesWhole)
 {
+    if (harness::windows())
+        GTEST_SKIP() << "a non-blocking standard error is POSIX's";
     for (const auto& c : harness::complete_runs) {
         SCOPED_TRACE(c.program);
         const auto r = harness::run(c.program, "", harness::Stdout::pipe,
@@ -154,6 +164,8 @@ namespace {
 // line costs through a pipe: what follows the line is never held.
 TEST(LongLine, CostsTheLineNotWhatTheFileClaims)
 {
+    if (harness::windows())
+        GTEST_SKIP() << "Windows input is not peeked at, and address-space limits are POSIX's";
     const std::string line(200'000, 'x');
     const harness::TempFile file(line + "\n");
     bool grown = false;
@@ -184,6 +196,8 @@ TEST(LongLine, CostsTheLineNotWhatTheFileClaims)
 // is nearly full: every byte still arrives once, in order.
 TEST(ShortWrites, EveryByteArrivesOnce)
 {
+    if (harness::windows())
+        GTEST_SKIP() << "a non-blocking pipe is POSIX's";
     std::string input = "100000\n";
     for (int k = 0; k < 100'000; ++k)
         input += std::to_string(k) + "\n";

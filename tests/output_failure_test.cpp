@@ -26,14 +26,15 @@ TEST(OutputFailure, StandardOutputClosed)
     expect_output_error_everywhere(harness::Stdout::closed);
 }
 
-// As with any command-line tool: when the reader has gone, the signal ends the program quietly.
+// As with any command-line tool: when the reader has gone, the signal ends the
+// program quietly. Windows has no such signal: there the write fails.
 TEST(OutputFailure, ReaderOfThePipeGoneEndsTheProgramBySignal)
 {
     for (const auto& c : harness::complete_runs) {
         SCOPED_TRACE(c.program);
         const auto r = harness::run(c.program, c.input, harness::Stdout::broken);
-        EXPECT_EQ(r.err, "");
-        EXPECT_EQ(r.status, 128 + SIGPIPE);
+        EXPECT_EQ(r.err, harness::windows() ? harness::bad_output : "");
+        EXPECT_EQ(r.status, harness::windows() ? 1 : 128 + SIGPIPE);
     }
 }
 

@@ -28,6 +28,9 @@ std::string values(int n)
 
 TEST(SeekableInput, EachProgramSeesExactlyItsOwnPart)
 {
+    if (harness::windows())
+        GTEST_SKIP()
+            << "Windows input is not handed back: text mode hides how its bytes map to offsets";
     const std::string many = values(50'000);
     const std::string line(300'000, 'x');
     const InTurn cases[] = {
@@ -65,6 +68,9 @@ TEST(SeekableInput, EachProgramSeesExactlyItsOwnPart)
 // A program that fails leaves the offset where its dialogue stopped too.
 TEST(SeekableInput, AFailedDialogueHandsBackWhatItDidNotUse)
 {
+    if (harness::windows())
+        GTEST_SKIP()
+            << "Windows input is not handed back: text mode hides how its bytes map to offsets";
     const harness::TempFile file("2 3 5 7\n");
     const int fd = ::open(file.path(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);

@@ -12,6 +12,8 @@ using harness::Session;
 
 TEST(Terminal, YeardayDialogueLineByLine)
 {
+    if (harness::windows())
+        GTEST_SKIP() << "pseudo-terminals are POSIX's";
     Session t("yearday", Over::terminal);
     ASSERT_TRUE(t.shows("ez a progi egy megadott honap es nap sorszamabol kiszamolja hogy az igy "
                         "megadott nap hanyadik napja az evnek\n"
@@ -29,6 +31,8 @@ TEST(Terminal, YeardayDialogueLineByLine)
 
 TEST(Terminal, CharhitsCountShowsWithoutANewline)
 {
+    if (harness::windows())
+        GTEST_SKIP() << "pseudo-terminals are POSIX's";
     Session t("charhits", Over::terminal);
     ASSERT_TRUE(t.shows("adja meg hany elemu legyen a tomb\n"));
     t.send("2\n");
@@ -44,6 +48,8 @@ TEST(Terminal, CharhitsCountShowsWithoutANewline)
 
 TEST(Terminal, EndOfInputTypedAtAPrompt)
 {
+    if (harness::windows())
+        GTEST_SKIP() << "pseudo-terminals are POSIX's";
     Session t("divread", Over::terminal);
     ASSERT_TRUE(t.shows("Add meg az osztot: \n"));
     t.send("\x04"); // Ctrl-D on an empty line

@@ -23,7 +23,9 @@ TEST(Wordlines, CutsTheLineAfterEachBlank)
         {"a blank at the start", " one\n", ask + " \none\n" + hello},
         {"a single blank", " \n", ask + " \n\n" + hello},
         {"a tab does not cut", "one\ttwo\n", ask + "one\ttwo\n" + hello},
-        {"a carriage return stays in the line", "one two\r\n", ask + "one \ntwo\r\n" + hello},
+        // On Windows, as its own streams read text, the CR is the first half of the line end.
+        {"a carriage return stays in the line", "one two\r\n",
+         ask + (harness::windows() ? "one \ntwo\n" : "one \ntwo\r\n") + hello},
         {"no newline at the end", "one two", ask + "one \ntwo\n" + hello},
         {"no input at all", "", ask + hello},
         {"only one line is read", "one\ntwo three\n", ask + "one\n" + hello},
@@ -50,6 +52,8 @@ TEST(Wordlines, ALineOfAHundredMegabytes)
 
 TEST(Wordlines, MemoryThatRunsOutIsReported)
 {
+    if (harness::windows())
+        GTEST_SKIP() << "process limits are POSIX's";
     if (harness::sanitized())
         GTEST_SKIP() << "an address-space limit cannot be set under the sanitizers";
     const auto r =

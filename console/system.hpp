@@ -1,0 +1,30 @@
+// What the console module asks of the operating system: standard input,
+// output and error as descriptors, and the set-up of the process. One
+// implementation serves POSIX systems (system_posix.cpp), one Windows
+// (system_windows.cpp).
+#pragma once
+
+#include <cstddef>
+
+namespace console::system {
+
+// Run before anything else of the process.
+void prepare();
+
+// Up to cap bytes of standard input into buf, waiting until some have come:
+// got is 0 at the end of input. False if reading failed.
+[[nodiscard]] bool read_input(char* buf, std::size_t cap, std::size_t& got);
+
+// Up to cap bytes of standard input that lie skip bytes past those read, read
+// without taking them; 0 where input cannot be peeked at.
+std::size_t peek_input(char* buf, std::size_t cap, std::size_t skip);
+
+// Gives the last unread bytes back to standard input, where it can take them.
+void hand_back_input(std::size_t unread);
+
+enum class Stream { output, error };
+
+// Every byte, waiting where the stream is not ready; false if writing failed.
+[[nodiscard]] bool write_all(Stream stream, const char* data, std::size_t size);
+
+} // namespace console::system

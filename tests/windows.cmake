@@ -1,0 +1,64 @@
+# The Windows programs' tests, run under Wine. The tests are programs of this
+# machine: a build of their own, made here with this machine's compiler,
+# starts each Windows program through Wine and reads its output as text.
+find_program(WINE_PROGRAM wine)
+find_program(WINESERVER_PROGRAM wineserver)
+if(NOT WINE_PROGRAM OR NOT WINESERVER_PROGRAM)
+    set(missing "Wine was not found, so the Windows programs cannot be tested (Debian package wine64)")
+    message(NOTICE ${missing})
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/wine_missing.cmake "message(FATAL_ERROR \"${missing}\")\n")
+    add_test(NAME Wine.Missing COMMAND ${CMAKE_COMMAND} -P ${CMAKE_CURRENT_BINARY_DIR}/wine_missing.cmake)
+    return()
+endif()
+
+set(host ${CMAKE_BINARY_DIR}/host)
+include(ExternalProject)
+ExternalProject_Add(host_tests
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${host}
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+    BUILD_COMMAND ${CMAKE_COMMAND} --build ${host} --target ${PROGRAM_TESTS}
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON)
+
+set(windows_env
+    KONZOL_WINDOWS_PROGRAMS=${CMAKE_BINARY_DIR}/bin
+    KONZOL_WINE=${WINE_PROGRAM}
+    WINEDEBUG=-all
+    WINEPREFIX=${CMAKE_BINARY_DIR}/wine)
+
+# The tests wait for Wine's prefix and server, and the server is stopped after them.
+add_test(NAME Wine.Starts
+         COMMAND ${CMAKE_COMMAND} -DWINE=${WINE_PROGRAM} -DWINESERVER=${WINESERVER_PROGRAM} -P
+                 ${CMAKE_CURRENT_SOURCE_DIR}/wine_setup.cmake)
+add_test(NAME Wine.Stops COMMAND ${WINESERVER_PROGRAM} --kill)
+set_tests_properties(Wine.Starts PROPERTIES ENVIRONMENT "${windows_env}" FIXTURES_SETUP wine
+                     TIMEOUT 300)
+set_tests_properties(Wine.Stops PROPERTIES ENVIRONMENT "${windows_env}" FIXTURES_CLEANUP wine)
+
+foreach(test IN LISTS PROGRAM_TESTS)
+    if(test STREQUAL random_input_test)
+        continue()
+    endif()
+    add_test(NAME Windows.${test} COMMAND ${host}/bin/${test})
+    set_tests_properties(Windows.${test} PROPERTIES ENVIRONMENT "${windows_env}"
+                         FIXTURES_REQUIRED wine TIMEOUT 1200)
+endforeach()
+# Random inputs one program at a time, so that they run side by side, and
+# fewer than on Linux: each start of a program under Wine takes a while.
+foreach(program IN ITEMS evenread tripleread posdivread divread backlist bargain yearday charhits
+                         wordlines)
+    add_test(NAME Windows.random_input_test.${program}
+             COMMAND ${host}/bin/random_input_test --gtest_filter=*/RandomInput.*/${program})
+    set_tests_properties(Windows.random_input_test.${program} PROPERTIES
+                         ENVIRONMENT "${windows_env};KONZOL_RANDOM_RUNS=150"
+                         FIXTURES_REQUIRED wine TIMEOUT 1200)
+endforeach()
+
+# The reader's fuzz check over the seed corpus, built for Windows and run under Wine.
+add_executable(fuzz_replay fuzz_replay.cpp fuzz_console.cpp)
+target_link_libraries(fuzz_replay PRIVATE console)
+add_test(NAME FuzzCorpus.Replays COMMAND ${WINE_PROGRAM} $<TARGET_FILE:fuzz_replay>
+                                         ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_corpus)
+set_tests_properties(FuzzCorpus.Replays PROPERTIES ENVIRONMENT "${windows_env}"
+                     FIXTURES_REQUIRED wine)

@@ -1,0 +1,62 @@
+// What the Windows programs do as the platform's own streams do in text mode:
+// a CRLF in the input reads as LF, and a Ctrl-Z (byte 0x1A) ends the input.
+#include "harness.hpp"
+
+#include <string>
+
+namespace {
+
+using harness::Dialogue;
+using harness::Failure;
+
+const std::string odd = "Ez a progi csak paros szamokat enged beolvasni\n";
+const std::string count = "adja meg hany elemu legyen a tomb\n";
+const std::string ask_char = "adja meg a vizsgalando karaktert\n";
+const std::string hello = "Hello world!\n";
+
+class WindowsText : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        if (!harness::windows())
+            GTEST_SKIP()
+                << "CRLF and Ctrl-Z are Windows' own; elsewhere they are bytes like any other";
+    }
+};
+
+TEST_F(WindowsText, CrlfReadsAsLf)
+{
+    harness::expect_dialogue(
+        "evenread", {"numbers on CRLF lines", "3\r\n8\r\n", odd + "A bekerdezett paros szam: 8\n"});
+    harness::expect_dialogue("charhits", {"words on CRLF lines", "2\r\napple\r\npear\r\np\r\n",
+                                          count + harness::element_prompts(1, 2) + ask_char + "2"});
+    harness::expect_dialogue("wordlines", {"a line ends before its CR", "one two\r\nnext\r\n",
+                                           "szo: \none \ntwo\n" + hello});
+    harness::expect_dialogue(
+        "wordlines", {"a CR alone stays in the line", "a\rb \r\r\n", "szo: \na\rb \n\r\n" + hello});
+}
+
+TEST_F(WindowsText, CtrlZEndsTheInput)
+{
+    const struct
+    {
+        const char* program;
+        Failure failure;
+    } cases[] = {
+        {"evenread",
+         {"an integer ends there",
+          "3\x1a"
+          "8\n",
+          odd}},
+        {"charhits",
+         {"a word ends there", "2 apple\x1apear p\n",
+          count + harness::element_prompts(1, 2) + ask_char}},
+    };
+    for (const auto& c : cases)
+        harness::expect_failure(c.program, c.failure);
+    harness::expect_dialogue("wordlines", {"the line ends at the Ctrl-Z", "one two\x1amore\n",
+                                           "szo: \none \ntwo\n" + hello});
+}
+
+} // namespace
