@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -290,6 +294,37 @@ TEST(ReaderLongLine, APeekThatDisagreesChangesNothing)
         auto in = peeking_reader(text, 4096, &peeked);
         EXPECT_EQ(script(in, "lll"), big + "|next|$");
     }
+}
+
+// A line without end from a source that can be peeked at, as a sparse file of
+// exabytes is: the room found is taken on the way, so the scan ends in the
+// memory failure and does not go on for ever.
+TEST(ReaderLongLine, AnEndlessLineEndsInTheMemoryFailure)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
+#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizers reserve terabytes of address space at start-up";
+#endif
+#endif
+    const auto endless = [](char* buf, std::size_t cap) {
+        std::memset(buf, 'x', cap);
+        return cap;
+    };
+    console::Reader in(
+        endless, std::size_t{1} << 20, 1,
+        [&endless](char* buf, std::size_t cap, std::size_t) { return endless(buf, cap); });
+    // Room for 3 GiB more than the process holds now.
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &old), 0);
+    const rlimit tight{static_cast<rlim_t>(pages) * 4096 + (rlim_t{3} << 30), old.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &tight), 0);
+    const auto handler = std::set_new_handler(nullptr);
+    std::string s;
+    EXPECT_THROW((void)in.line(s), std::bad_alloc);
+    std::set_new_handler(handler);
+    ::setrlimit(RLIMIT_AS, &old);
 }
 
 std::string written(void (*fill)(console::Writer&), std::size_t capacity)

@@ -188,7 +188,10 @@ std::string path_of(std::string_view program)
     return std::string(PROGRAM_DIR) + "/" + std::string(program);
 }
 
-Result run(std::string_view program, std::string_view input, Stdout where, Options options)
+namespace {
+
+Result run_once(std::string_view program, std::string_view input, Stdout where,
+                const Options& options)
 {
     const std::string path = path_of(program);
     pid_t writer = -1;
@@ -294,6 +297,19 @@ Result run(std::string_view program, std::string_view input, Stdout where, Optio
         result.err = from_windows_text(result.err);
     }
     return result;
+}
+
+} // namespace
+
+Result run(std::string_view program, std::string_view input, Stdout where, Options options)
+{
+    Result r = run_once(program, input, where, options);
+    // Now and then Wine fails to start a program: status 1 with nothing
+    // written, which no program of ours ends with. That start is made again.
+    for (int tries = 1; windows() && tries < 3 && r.status == 1 && r.out.empty() && r.err.empty();
+         ++tries)
+        r = run_once(program, input, where, options);
+    return r;
 }
 
 void expect_dialogue(std::string_view program, const Dialogue& d)
