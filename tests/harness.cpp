@@ -1,6 +1,7 @@
+// Starts the programs with the input, limits and descriptors a test names,
+// and reads what they write, whole or step by step.
 #include "harness.hpp"
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
