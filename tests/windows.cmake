@@ -17,7 +17,6 @@ ExternalProject_Add(host_tests
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${host}
     CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
-    BUILD_COMMAND ${CMAKE_COMMAND} --build ${host} --target ${PROGRAM_TESTS}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
 

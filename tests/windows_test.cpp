@@ -60,3 +60,33 @@ TEST_F(WindowsText, CtrlZEndsTheInput)
 }
 
 } // namespace
+
+namespace {
+
+// Through a pipe the text reads as it does from a file.
+TEST_F(WindowsText, APipeReadsAsAFile)
+{
+    const struct
+    {
+        const char* program;
+        const char* input;
+    } cases[] = {
+        {"evenread", "3\r\n8\r\n"},
+        {"wordlines", "one two\r\nnext\r\n"},
+        {"evenread", "3\x1a"
+                     "8\n"},
+        {"charhits", "2 apple\x1apear p\n"},
+        {"wordlines", "one two\x1amore\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " on \"" + c.input + "\"");
+        const auto from_file = harness::run(c.program, c.input);
+        const auto piped =
+            harness::run(c.program, c.input, harness::Stdout::pipe, {.stdin_pipe = true});
+        EXPECT_EQ(piped.out, from_file.out);
+        EXPECT_EQ(piped.err, from_file.err);
+        EXPECT_EQ(piped.status, from_file.status);
+    }
+}
+
+} // namespace
