@@ -121,3 +121,5 @@ template <> class InputArray<std::string>
 };
 
 } // namespace console
+
+#undef CONSOLE_NOINLINE
