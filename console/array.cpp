@@ -25,10 +25,10 @@ const char* Letters::store(std::string_view w)
         room_ -= need;
     } else if (need > block / 4) {
         // A long word gets a block of its own; what is left of the last block stays in use.
-        blocks_.push_back(std::make_unique_for_overwrite<char[]>(need));
+        blocks_.push_back(std::unique_ptr<char[]>(new char[need]));
         at = blocks_.back().get();
     } else {
-        blocks_.push_back(std::make_unique_for_overwrite<char[]>(block));
+        blocks_.push_back(std::unique_ptr<char[]>(new char[block]));
         at = blocks_.back().get();
         free_ = at + need;
         room_ = block - need;
