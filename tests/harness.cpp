@@ -100,11 +100,11 @@ int status_of(int raw)
     return 128 + WTERMSIG(raw);
 }
 
-[[noreturn]] void exec(const std::string& path)
+[[noreturn]] void exec(const std::string& path, bool native = false)
 {
-    if (windows()) {
-        const char* wine = std::getenv("KONZOL_WINE");
-        ::execl(wine, wine, path.c_str(), static_cast<char*>(nullptr));
+    if (!native && (windows() || web())) {
+        const char* launcher = std::getenv(windows() ? "KONZOL_WINE" : "KONZOL_NODE");
+        ::execl(launcher, launcher, path.c_str(), static_cast<char*>(nullptr));
     } else {
         ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
     }
@@ -167,6 +167,12 @@ bool windows()
     return set;
 }
 
+bool web()
+{
+    static const bool set = std::getenv("KONZOL_WEB_PROGRAMS") != nullptr;
+    return set;
+}
+
 std::string from_windows_text(std::string_view raw)
 {
     std::string text;
@@ -186,6 +192,9 @@ std::string path_of(std::string_view program)
     if (windows())
         return std::string(std::getenv("KONZOL_WINDOWS_PROGRAMS")) + "/" + std::string(program) +
                ".exe";
+    if (web())
+        return std::string(std::getenv("KONZOL_WEB_PROGRAMS")) + "/" + std::string(program) +
+               ".js";
     return std::string(PROGRAM_DIR) + "/" + std::string(program);
 }
 
@@ -194,7 +203,8 @@ namespace {
 Result run_once(std::string_view program, std::string_view input, Stdout where,
                 const Options& options)
 {
-    const std::string path = path_of(program);
+    const std::string path =
+        options.native ? std::string(PROGRAM_DIR) + "/" + std::string(program) : path_of(program);
     pid_t writer = -1;
     const int in = options.stdin_fd >= 0 ? ::fcntl(options.stdin_fd, F_DUPFD_CLOEXEC, 0)
                    : options.stdin_path
@@ -240,7 +250,7 @@ Result run_once(std::string_view program, std::string_view input, Stdout where,
             const rlimit r{bytes, bytes};
             ::setrlimit(RLIMIT_FSIZE, &r);
         }
-        exec(path);
+        exec(path, options.native);
     }
     if (options.stderr_full)
         ::usleep(300'000);
@@ -293,7 +303,7 @@ Result run_once(std::string_view program, std::string_view input, Stdout where,
         }
         ::close(file);
     }
-    if (windows()) {
+    if (windows() && !options.native) {
         result.out = from_windows_text(result.out);
         result.err = from_windows_text(result.err);
     }

@@ -64,6 +64,10 @@ bool sanitized();
 bool windows();
 std::string from_windows_text(std::string_view raw);
 
+// The programs are WebAssembly modules run by node: KONZOL_WEB_PROGRAMS names
+// their folder and KONZOL_NODE the launcher.
+bool web();
+
 std::string path_of(std::string_view program);
 
 // Where standard output goes: a pipe the test reads, a regular file the test reads
@@ -84,6 +88,8 @@ struct Options
     // Standard error a non-blocking pipe that is full when the program starts
     // and is drained only a while later.
     bool stderr_full = false;
+    // The program built for this machine, beside the tests, whichever build is under test.
+    bool native = false;
 };
 
 struct Result

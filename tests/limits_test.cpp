@@ -59,6 +59,8 @@ TEST_P(AddressSpace, EveryLimitEndsWellOrWithTheMemoryLine)
 {
     if (harness::windows())
         GTEST_SKIP() << "process limits are POSIX's";
+    if (harness::web())
+        GTEST_SKIP() << "under node an address-space limit stops node itself, not the module";
     if (harness::sanitized())
         GTEST_SKIP() << "the sanitizers reserve terabytes of address space at start-up";
     const auto& c = GetParam();
@@ -166,6 +168,8 @@ TEST(LongLine, CostsTheLineNotWhatTheFileClaims)
 {
     if (harness::windows())
         GTEST_SKIP() << "Windows input is not peeked at, and address-space limits are POSIX's";
+    if (harness::web())
+        GTEST_SKIP() << "web input is not peeked at";
     const std::string line(200'000, 'x');
     const harness::TempFile file(line + "\n");
     bool grown = false;

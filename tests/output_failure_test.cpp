@@ -23,18 +23,22 @@ TEST(OutputFailure, StandardOutputFull)
 
 TEST(OutputFailure, StandardOutputClosed)
 {
+    if (harness::web())
+        GTEST_SKIP() << "node opens a closed standard output on /dev/null before the program starts";
     expect_output_error_everywhere(harness::Stdout::closed);
 }
 
 // As with any command-line tool: when the reader has gone, the signal ends the
-// program quietly. Windows has no such signal: there the write fails.
+// program quietly. Windows has no such signal, and node ignores it: there the
+// write fails.
 TEST(OutputFailure, ReaderOfThePipeGoneEndsTheProgramBySignal)
 {
     for (const auto& c : harness::complete_runs) {
         SCOPED_TRACE(c.program);
         const auto r = harness::run(c.program, c.input, harness::Stdout::broken);
-        EXPECT_EQ(r.err, harness::windows() ? harness::bad_output : "");
-        EXPECT_EQ(r.status, harness::windows() ? 1 : 128 + SIGPIPE);
+        const bool fails = harness::windows() || harness::web();
+        EXPECT_EQ(r.err, fails ? harness::bad_output : "");
+        EXPECT_EQ(r.status, fails ? 1 : 128 + SIGPIPE);
     }
 }
 

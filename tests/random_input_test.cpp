@@ -1,6 +1,7 @@
 // Every program on many generated inputs ends by itself: status 0 and nothing
 // on standard error, or status 1 and one known line there; never a signal, a
-// sanitizer report or a hang.
+// sanitizer report or a hang. The web build's modules must also write every
+// byte, and end with the status, that the programs built for this machine do.
 //
 // KONZOL_SEED replays a run (its seed is in every failure message);
 // KONZOL_RANDOM_RUNS sets the number of inputs for each program.
@@ -109,6 +110,13 @@ TEST_P(RandomInput, EndsWellOrWithOneErrorLine)
         } else {
             ASSERT_EQ(r.status, 1) << r.err;
             ASSERT_TRUE(r.err == harness::no_input || r.err == harness::no_memory) << r.err;
+        }
+        if (harness::web()) {
+            // Every byte as the program built for this machine writes it.
+            const auto native = harness::run(program, in, harness::Stdout::pipe, {.native = true});
+            ASSERT_EQ(r.out, native.out);
+            ASSERT_EQ(r.err, native.err);
+            ASSERT_EQ(r.status, native.status);
         }
     }
 }

@@ -31,6 +31,8 @@ TEST(SeekableInput, EachProgramSeesExactlyItsOwnPart)
     if (harness::windows())
         GTEST_SKIP()
             << "Windows input is not handed back: text mode hides how its bytes map to offsets";
+    if (harness::web())
+        GTEST_SKIP() << "web input is not handed back: a page's terminal has no offset";
     const std::string many = values(50'000);
     const std::string line(300'000, 'x');
     const InTurn cases[] = {
@@ -71,6 +73,8 @@ TEST(SeekableInput, AFailedDialogueHandsBackWhatItDidNotUse)
     if (harness::windows())
         GTEST_SKIP()
             << "Windows input is not handed back: text mode hides how its bytes map to offsets";
+    if (harness::web())
+        GTEST_SKIP() << "web input is not handed back: a page's terminal has no offset";
     const harness::TempFile file("2 3 5 7\n");
     const int fd = ::open(file.path(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);

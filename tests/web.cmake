@@ -1,1 +1,31 @@
-# placeholder
+# The web build's tests. The programs' tests are programs of this machine, as
+# for Windows: a build of their own, made here with this machine's compiler,
+# starts each module with node and compares what it writes. The page is
+# tested in Chromium, driven by puppeteer-core from the npm packages of the
+# page's build.
+set(host ${CMAKE_BINARY_DIR}/host)
+include(ExternalProject)
+ExternalProject_Add(host_tests
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${host}
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON)
+
+find_program(NODE_PROGRAM node REQUIRED)
+set(web_env KONZOL_WEB_PROGRAMS=${CMAKE_BINARY_DIR}/bin KONZOL_NODE=${NODE_PROGRAM})
+foreach(test IN LISTS PROGRAM_TESTS)
+    if(test STREQUAL random_input_test)
+        continue()
+    endif()
+    add_test(NAME Web.${test} COMMAND ${host}/bin/${test})
+    set_tests_properties(Web.${test} PROPERTIES ENVIRONMENT "${web_env}" TIMEOUT 1200)
+endforeach()
+# Random inputs one program at a time, so that they run side by side, and
+# fewer than on Linux: node takes a while to start.
+foreach(program IN LISTS PROGRAMS)
+    add_test(NAME Web.random_input_test.${program}
+             COMMAND ${host}/bin/random_input_test --gtest_filter=*/RandomInput.*/${program})
+    set_tests_properties(Web.random_input_test.${program} PROPERTIES
+                         ENVIRONMENT "${web_env};KONZOL_RANDOM_RUNS=200" TIMEOUT 1200)
+endforeach()

@@ -54,6 +54,8 @@ TEST(Wordlines, MemoryThatRunsOutIsReported)
 {
     if (harness::windows())
         GTEST_SKIP() << "process limits are POSIX's";
+    if (harness::web())
+        GTEST_SKIP() << "under node an address-space limit stops node itself, not the module";
     if (harness::sanitized())
         GTEST_SKIP() << "an address-space limit cannot be set under the sanitizers";
     const auto r =
