@@ -193,8 +193,7 @@ std::string path_of(std::string_view program)
         return std::string(std::getenv("KONZOL_WINDOWS_PROGRAMS")) + "/" + std::string(program) +
                ".exe";
     if (web())
-        return std::string(std::getenv("KONZOL_WEB_PROGRAMS")) + "/" + std::string(program) +
-               ".js";
+        return std::string(std::getenv("KONZOL_WEB_PROGRAMS")) + "/" + std::string(program) + ".js";
     return std::string(PROGRAM_DIR) + "/" + std::string(program);
 }
 

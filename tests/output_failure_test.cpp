@@ -24,7 +24,8 @@ TEST(OutputFailure, StandardOutputFull)
 TEST(OutputFailure, StandardOutputClosed)
 {
     if (harness::web())
-        GTEST_SKIP() << "node opens a closed standard output on /dev/null before the program starts";
+        GTEST_SKIP()
+            << "node opens a closed standard output on /dev/null before the program starts";
     expect_output_error_everywhere(harness::Stdout::closed);
 }
 

@@ -29,3 +29,18 @@ foreach(program IN LISTS PROGRAMS)
     set_tests_properties(Web.random_input_test.${program} PROPERTIES
                          ENVIRONMENT "${web_env};KONZOL_RANDOM_RUNS=200" TIMEOUT 1200)
 endforeach()
+
+# The page in Chromium, each dialogue against the program built for this
+# machine on a pseudo-terminal.
+find_program(CHROMIUM_PROGRAM NAMES chromium chromium-browser)
+if(NOT CHROMIUM_PROGRAM)
+    set(missing "Chromium was not found, so the page cannot be tested (Debian package chromium)")
+    message(NOTICE ${missing})
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/chromium_missing.cmake "message(FATAL_ERROR \"${missing}\")\n")
+    add_test(NAME Web.ChromiumMissing
+             COMMAND ${CMAKE_COMMAND} -P ${CMAKE_CURRENT_BINARY_DIR}/chromium_missing.cmake)
+    return()
+endif()
+add_test(NAME Web.Page COMMAND ${NODE_PROGRAM} --test ${CMAKE_CURRENT_SOURCE_DIR}/web/page_test.cjs)
+set_tests_properties(Web.Page PROPERTIES TIMEOUT 600 ENVIRONMENT
+    "KONZOL_SITE=${CMAKE_BINARY_DIR}/site;KONZOL_NATIVE_PROGRAMS=${host}/bin;KONZOL_PTY_TRANSCRIPT=${host}/bin/pty_transcript;KONZOL_CHROMIUM=${CHROMIUM_PROGRAM};NODE_PATH=${CMAKE_BINARY_DIR}/npm/node_modules")

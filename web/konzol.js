@@ -69,7 +69,7 @@
         } else if (c === '\x04') {
           this.handOver('');
         } else if (c === '\x03') {
-          show(echo + '^C\r\n');
+          show(echo + '^C');
           this.end(130); // as a shell reports a program stopped by Ctrl-C
           return;
         } else if (c >= ' ' || c === '\t') {
