@@ -2,6 +2,7 @@
 // that reads the same input and writes the same output without parsing.
 //
 //   bench [ROUNDS]    (ROUNDS >= 5, default 7)
+//   bench --web DIR [ROUNDS]
 //
 // For each workload, at full size and at a tenth of it, it prints the median
 // time of the program and of the floor over alternating runs, the median of
@@ -13,6 +14,9 @@
 // array of n values; the letters of n words and a pointer to each; the line),
 // so that its ratio shows what the program costs beyond the I/O and that
 // memory.
+//
+// With --web, it times instead the web build's modules in DIR under node
+// (node DIR/<program>.js) against the programs beside it, on the same inputs.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -99,7 +103,7 @@ Timing timed(const std::vector<std::string>& argv, const std::string& in, const 
 
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, args[0], &files, nullptr, args.data(), environ);
+    const int spawned = ::posix_spawnp(&pid, args[0], &files, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&files);
     int status = 0;
     rusage usage{};
@@ -129,11 +133,10 @@ struct Measured
     long data_bytes;
 };
 
-Measured measure(const Workload& w, long n, int rounds)
+// The workload's input and the output expected from it, in files.
+void make_files(const Workload& w, long n, const std::string& in_path,
+                const std::string& expected_path)
 {
-    const std::string in_path = work_dir + "/" + w.name + ".in";
-    const std::string expected_path = work_dir + "/" + w.name + ".expected";
-    const std::string out_path = work_dir + "/" + w.name + ".out";
     // Made in a child of its own: a child's peak memory starts from its parent's size.
     if (::fork() == 0) {
         std::mt19937 rng(20261220);
@@ -148,18 +151,36 @@ Measured measure(const Workload& w, long n, int rounds)
     ::wait(&made);
     if (made != 0)
         std::exit(1);
+}
+
+// Runs the command and checks its output.
+Timing checked(const std::vector<std::string>& argv, const std::string& name,
+               const std::string& in_path, const std::string& expected_path,
+               const std::string& out_path)
+{
+    const Timing t = timed(argv, in_path, out_path);
+    if (!same_files(out_path, expected_path)) {
+        std::fprintf(stderr, "%s: the output of %s differs from the expected output\n",
+                     name.c_str(), argv.back().c_str());
+        std::exit(1);
+    }
+    return t;
+}
+
+Measured measure(const Workload& w, long n, int rounds)
+{
+    const std::string in_path = work_dir + "/" + w.name + ".in";
+    const std::string expected_path = work_dir + "/" + w.name + ".expected";
+    const std::string out_path = work_dir + "/" + w.name + ".out";
+    make_files(w, n, in_path, expected_path);
 
     const auto input_bytes = static_cast<long>(std::filesystem::file_size(in_path));
     const long held = w.held(n, input_bytes);
     std::vector<double> program, floor, ratio, held_floor, held_ratio;
     long peak = 0;
     for (int r = 0; r < rounds; ++r) {
-        const Timing p = timed({bin_dir + "/" + w.program}, in_path, out_path);
-        if (!same_files(out_path, expected_path)) {
-            std::fprintf(stderr, "%s: the output differs from the expected output\n",
-                         w.name.c_str());
-            std::exit(1);
-        }
+        const Timing p =
+            checked({bin_dir + "/" + w.program}, w.name, in_path, expected_path, out_path);
         const Timing f = timed({bin_dir + "/floor", expected_path}, in_path, out_path);
         const Timing h =
             timed({bin_dir + "/floor", expected_path, std::to_string(held)}, in_path, out_path);
@@ -172,6 +193,31 @@ Measured measure(const Workload& w, long n, int rounds)
     }
     return {median(program),    median(floor),      median(ratio), held,
             median(held_floor), median(held_ratio), peak,          w.data(n, input_bytes)};
+}
+
+struct Compared
+{
+    double native, web, ratio;
+};
+
+// The module under node against the program built for this machine.
+Compared compare_web(const Workload& w, long n, int rounds, const std::string& web_dir)
+{
+    const std::string in_path = work_dir + "/" + w.name + ".in";
+    const std::string expected_path = work_dir + "/" + w.name + ".expected";
+    const std::string out_path = work_dir + "/" + w.name + ".out";
+    make_files(w, n, in_path, expected_path);
+    std::vector<double> native, web, ratio;
+    for (int r = 0; r < rounds; ++r) {
+        const Timing p =
+            checked({bin_dir + "/" + w.program}, w.name, in_path, expected_path, out_path);
+        const Timing m = checked({"node", web_dir + "/" + w.program + ".js"}, w.name, in_path,
+                                 expected_path, out_path);
+        native.push_back(p.seconds);
+        web.push_back(m.seconds);
+        ratio.push_back(m.seconds / p.seconds);
+    }
+    return {median(native), median(web), median(ratio)};
 }
 
 std::string line(const std::string& s)
@@ -311,10 +357,24 @@ std::vector<Workload> workloads()
 
 int main(int argc, char** argv)
 {
-    const int rounds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 7;
+    const bool web = argc > 2 && std::string(argv[1]) == "--web";
+    const int first = web ? 3 : 1;
+    const int rounds = argc > first ? std::max(5, std::atoi(argv[first])) : 7;
     const std::string self = argv[0];
     bin_dir = self.substr(0, self.find_last_of('/'));
     std::filesystem::create_directories(work_dir);
+
+    if (web) {
+        std::printf("%-10s %9s %9s %9s %6s\n", "workload", "size", "native s", "node s", "ratio");
+        for (const auto& w : workloads()) {
+            const Compared c = compare_web(w, w.n, rounds, argv[2]);
+            std::printf("%-10s %9ld %9.4f %9.4f %6.2f\n", w.name.c_str(), w.n, c.native, c.web,
+                        c.ratio);
+            std::fflush(stdout);
+        }
+        std::filesystem::remove_all(work_dir);
+        return 0;
+    }
 
     std::printf("%-10s %9s %9s %8s %6s %8s %9s %6s %8s %9s %7s\n", "workload", "size", "program s",
                 "floor s", "ratio", "held MiB", "+held s", "ratio", "peak MiB", "peak/data",

@@ -14,8 +14,11 @@ ExternalProject_Add(host_tests
 
 find_program(NODE_PROGRAM node REQUIRED)
 set(web_env KONZOL_WEB_PROGRAMS=${CMAKE_BINARY_DIR}/bin KONZOL_NODE=${NODE_PROGRAM})
+# Not here: Windows' own text tests, and the hand-back of a seekable input,
+# which the web has no offset for.
+set(not_on_the_web windows_test seekable_input_test random_input_test)
 foreach(test IN LISTS PROGRAM_TESTS)
-    if(test STREQUAL random_input_test)
+    if(test IN_LIST not_on_the_web)
         continue()
     endif()
     add_test(NAME Web.${test} COMMAND ${host}/bin/${test})

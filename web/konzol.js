@@ -44,6 +44,7 @@
       this.out = '';
       this.err = '';
       this.lines = 0;
+      this.firstDrawn = null; // when the first output was on the screen
       this.typed = [];   // the line being edited, a character an entry
       this.queue = [];   // handed over: byte arrays, and null for an end of input
       this.waiting = null;
@@ -131,7 +132,11 @@
       const text = byteString(bytes);
       if (stream === 1) {
         this.out += text;
-        show(bytes.slice());
+        drawing++;
+        term.write(bytes.slice(), () => {
+          drawing--;
+          this.firstDrawn ??= performance.now();
+        });
       } else {
         this.err += text;
         show('\x1b[31m');
@@ -252,6 +257,7 @@
     get exitCode() { return current ? current.exitCode : null; },
     get out() { return current ? current.out : ''; },
     get err() { return current ? current.err : ''; },
+    get firstDrawn() { return current ? current.firstDrawn : null; },
     // The program has ended, or waits for a line with nothing typed left
     // unread, and the terminal has drawn all it was given.
     settled() {

@@ -1,0 +1,98 @@
+// Measures the web page in headless Chromium: the size of the nine modules,
+// the time from the page being ready to a program's first prompt on the
+// screen, and the time to handle 20,000 lines pasted into backlist.
+//
+//   NODE_PATH=build/web/npm/node_modules node bench/web_page.cjs build/web/site [ROUNDS]
+//
+// Chromium is found on PATH, or named by KONZOL_CHROMIUM.
+'use strict';
+
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const puppeteer = require('puppeteer-core');
+
+const site = path.resolve(process.argv[2] || 'build/web/site');
+const rounds = Math.max(3, Number(process.argv[3]) || 7);
+
+function median(v) {
+  const s = [...v].sort((a, b) => a - b);
+  const m = s.length >> 1;
+  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
+}
+
+function chromium() {
+  if (process.env.KONZOL_CHROMIUM)
+    return process.env.KONZOL_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch {
+      // not this one
+    }
+  }
+  throw new Error('Chromium was not found on PATH; name it in KONZOL_CHROMIUM');
+}
+
+async function main() {
+  const modules = fs.readdirSync(path.join(site, 'bin'));
+  const bytes = modules.reduce((n, f) => n + fs.statSync(path.join(site, 'bin', f)).size, 0);
+  console.log(`modules: ${modules.length} files, ${(bytes / 1000).toFixed(0)} KB`);
+
+  const server = http.createServer((req, res) => {
+    const file = path.join(site, new URL(req.url, 'http://x').pathname);
+    if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile())
+      return res.writeHead(404).end();
+    const type = file.endsWith('.wasm') ? 'application/wasm'
+      : file.endsWith('.js') ? 'text/javascript' : file.endsWith('.css') ? 'text/css' : 'text/html';
+    res.writeHead(200, { 'Content-Type': type });
+    fs.createReadStream(file).pipe(res);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const base = `http://127.0.0.1:${server.address().port}/index.html`;
+  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-sync',
+                '--disable-background-networking', '--disable-component-update'];
+  if (process.getuid && process.getuid() === 0)
+    args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: chromium(), headless: true, args });
+  const page = await browser.newPage();
+  const settled = () => page.waitForFunction(() => window.konzol && window.konzol.settled(),
+                                             { polling: 'raf', timeout: 60000 });
+
+  // From DOMContentLoaded to the prompt drawn: divread's first write is its prompt.
+  const first = [];
+  for (let r = 0; r < rounds; r++) {
+    await page.goto(`${base}?program=divread`);
+    await settled();
+    first.push(await page.evaluate(() => {
+      const nav = performance.getEntriesByType('navigation')[0];
+      return window.konzol.firstDrawn - nav.domContentLoadedEventEnd;
+    }));
+  }
+  console.log(`first prompt: median ${median(first).toFixed(1)} ms after the page is ready ` +
+              `(${first.map((t) => t.toFixed(0)).join(', ')})`);
+
+  const input = ['20000', ...Array.from({ length: 20000 }, (_, k) => String(k))].join('\n') + '\n';
+  const paste = [];
+  for (let r = 0; r < rounds; r++) {
+    await page.goto(`${base}?program=backlist`);
+    await settled();
+    const start = await page.evaluate((text) => {
+      const t = performance.now();
+      window.konzol.term.paste(text);
+      return t;
+    }, input);
+    await settled();
+    paste.push(await page.evaluate(() => performance.now()) - start);
+  }
+  console.log(`20,000 lines pasted into backlist: median ${median(paste).toFixed(0)} ms ` +
+              `(${paste.map((t) => t.toFixed(0)).join(', ')})`);
+  await browser.close();
+  server.close();
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
