@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace harness {
 
@@ -311,33 +313,80 @@ Result run_once(std::string_view program, std::string_view input, Stdout where,
 
 } // namespace
 
+namespace {
+
+// Said on standard error, and kept in the file KONZOL_RESTARTS names, so that
+// the run as a whole can tell how often it happened.
+void note_restart(std::string_view program)
+{
+    const std::string line = "harness: Wine did not start " + std::string(program) +
+                             " (status 1, nothing written); it is started again\n";
+    std::fputs(line.c_str(), stderr);
+    if (const char* log = std::getenv("KONZOL_RESTARTS")) {
+        const int fd = ::open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            write_whole(fd, line);
+            ::close(fd);
+        }
+    }
+}
+
+} // namespace
+
 Result run(std::string_view program, std::string_view input, Stdout where, Options options)
 {
     Result r = run_once(program, input, where, options);
     // Now and then Wine fails to start a program: status 1 with nothing
     // written, which no program of ours ends with. That start is made again.
-    for (int tries = 1; windows() && tries < 3 && r.status == 1 && r.out.empty() && r.err.empty();
-         ++tries)
+    for (int tries = 1; windows() && !options.native && tries < 3 && r.status == 1 &&
+                        r.out.empty() && r.err.empty();
+         ++tries) {
+        note_restart(program);
         r = run_once(program, input, where, options);
+    }
     return r;
 }
 
+namespace {
+
+// The inputs a case is run on: as given, and for Windows, where a CRLF reads
+// as LF, with CRLF line ends too, unless it holds a CR of its own.
+std::vector<std::string> inputs_of(const std::string& input)
+{
+    std::vector<std::string> inputs{input};
+    if (windows() && input.find('\n') != input.npos && input.find('\r') == input.npos) {
+        std::string crlf;
+        for (const char c : input)
+            crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        inputs.push_back(crlf);
+    }
+    return inputs;
+}
+
+} // namespace
+
 void expect_dialogue(std::string_view program, const Dialogue& d)
 {
-    SCOPED_TRACE(std::string(program) + ": " + d.shows);
-    const Result r = run(program, d.input);
-    EXPECT_EQ(r.out, d.output);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.status, 0);
+    for (const auto& input : inputs_of(d.input)) {
+        SCOPED_TRACE(std::string(program) + ": " + d.shows +
+                     (input == d.input ? "" : ", with CRLF line ends"));
+        const Result r = run(program, input);
+        EXPECT_EQ(r.out, d.output);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0);
+    }
 }
 
 void expect_failure(std::string_view program, const Failure& f)
 {
-    SCOPED_TRACE(std::string(program) + ": " + f.shows);
-    const Result r = run(program, f.input);
-    EXPECT_EQ(r.out, f.output);
-    EXPECT_EQ(r.err, f.error);
-    EXPECT_EQ(r.status, 1);
+    for (const auto& input : inputs_of(f.input)) {
+        SCOPED_TRACE(std::string(program) + ": " + f.shows +
+                     (input == f.input ? "" : ", with CRLF line ends"));
+        const Result r = run(program, input);
+        EXPECT_EQ(r.out, f.output);
+        EXPECT_EQ(r.err, f.error);
+        EXPECT_EQ(r.status, 1);
+    }
 }
 
 Session::Session(std::string_view program, Over over) : terminal_(over == Over::terminal)

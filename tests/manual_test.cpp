@@ -3,7 +3,8 @@
 //
 // The pages keep to a few conventions that make this checkable: texts the
 // program writes are quoted with \(lq and \(rq on one source line; the
-// example stands between .EX and .EE, with typed lines in bold.
+// example stands between .EX and .EE, with typed lines in bold behind the
+// string \*[typed] (empty, or "> " for Windows).
 #include "harness.hpp"
 
 #include <algorithm>
@@ -34,7 +35,8 @@ std::vector<std::string> page_lines(const std::string& program)
 // The text a reader sees for the few escapes the pages use.
 std::string unescaped(const std::string& s)
 {
-    static const std::array<std::pair<std::string_view, std::string_view>, 10> escapes = {{
+    static const std::array<std::pair<std::string_view, std::string_view>, 11> escapes = {{
+        {"\\*[typed]", ""},
         {"\\fB", ""},
         {"\\fR", ""},
         {"\\fI", ""},
@@ -80,7 +82,7 @@ Example example_of(const std::vector<std::string>& lines)
         }
         if (!inside)
             continue;
-        const bool typed = line.starts_with("\\fB") && line.ends_with("\\fR");
+        const bool typed = line.starts_with("\\*[typed]\\fB") && line.ends_with("\\fR");
         (typed ? e.input : e.output) += unescaped(line) + "\n";
     }
     return e;
@@ -119,20 +121,25 @@ class ManualPage : public ::testing::TestWithParam<const char*>
 {
 };
 
+// Both renderings, this machine's and Windows' (-rwindows=1).
 TEST_P(ManualPage, RendersWithoutWarnings)
 {
-    const std::string command = "groff -man -ww -z '" + page_path(GetParam()) + "' 2>&1";
-    FILE* p = ::popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string said;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
-        said.append(buf, n);
-    const int status = ::pclose(p);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
-        GTEST_SKIP() << "groff is not installed (Debian package groff-base)";
-    EXPECT_EQ(said, "");
-    EXPECT_EQ(status, 0);
+    for (const std::string platform : {"", "-rwindows=1 "}) {
+        SCOPED_TRACE(platform);
+        const std::string command =
+            "groff -man -ww -z " + platform + "'" + page_path(GetParam()) + "' 2>&1";
+        FILE* p = ::popen(command.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string said;
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+            said.append(buf, n);
+        const int status = ::pclose(p);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+            GTEST_SKIP() << "groff is not installed (Debian package groff-base)";
+        EXPECT_EQ(said, "");
+        EXPECT_EQ(status, 0);
+    }
 }
 
 // The whole example session, typed lines in, the other lines out (the last

@@ -1,7 +1,8 @@
 // Every program on many generated inputs ends by itself: status 0 and nothing
 // on standard error, or status 1 and one known line there; never a signal, a
-// sanitizer report or a hang. The web build's modules must also write every
-// byte, and end with the status, that the programs built for this machine do.
+// sanitizer report or a hang. The Windows programs and the web build's modules
+// must also write every byte, and end with the status, that the programs
+// built for this machine do.
 //
 // KONZOL_SEED replays a run (its seed is in every failure message);
 // KONZOL_RANDOM_RUNS sets the number of inputs for each program.
@@ -88,6 +89,15 @@ std::string escaped(const std::string& s)
     return e;
 }
 
+std::string crlf_as_lf(const std::string& s)
+{
+    std::string text;
+    for (std::size_t k = 0; k < s.size(); ++k)
+        if (!(s[k] == '\r' && k + 1 < s.size() && s[k + 1] == '\n'))
+            text += s[k];
+    return text;
+}
+
 class RandomInput : public ::testing::TestWithParam<const char*>
 {
 };
@@ -111,9 +121,11 @@ TEST_P(RandomInput, EndsWellOrWithOneErrorLine)
             ASSERT_EQ(r.status, 1) << r.err;
             ASSERT_TRUE(r.err == harness::no_input || r.err == harness::no_memory) << r.err;
         }
-        if (harness::web()) {
-            // Every byte as the program built for this machine writes it.
-            const auto native = harness::run(program, in, harness::Stdout::pipe, {.native = true});
+        if (harness::windows() || harness::web()) {
+            // Every byte as the program built for this machine writes it, from
+            // what it reads: on Windows a CRLF reads as LF.
+            const auto native = harness::run(program, harness::windows() ? crlf_as_lf(in) : in,
+                                             harness::Stdout::pipe, {.native = true});
             ASSERT_EQ(r.out, native.out);
             ASSERT_EQ(r.err, native.err);
             ASSERT_EQ(r.status, native.status);

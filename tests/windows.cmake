@@ -20,9 +20,11 @@ ExternalProject_Add(host_tests
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
 
+set(restarts ${CMAKE_BINARY_DIR}/wine-restarts.log)
 set(windows_env
     KONZOL_WINDOWS_PROGRAMS=${CMAKE_BINARY_DIR}/bin
     KONZOL_WINE=${WINE_PROGRAM}
+    KONZOL_RESTARTS=${restarts}
     WINEDEBUG=-all
     WINEPREFIX=${CMAKE_BINARY_DIR}/wine)
 
@@ -31,12 +33,20 @@ add_test(NAME Wine.Starts
          COMMAND ${CMAKE_COMMAND} -DWINE=${WINE_PROGRAM} -DWINESERVER=${WINESERVER_PROGRAM} -P
                  ${CMAKE_CURRENT_SOURCE_DIR}/wine_setup.cmake)
 add_test(NAME Wine.Stops COMMAND ${WINESERVER_PROGRAM} --kill)
+# Wine now and then fails to start a program, which the harness then starts
+# again, saying so; more than one such start in a whole run is a fault to look into.
+add_test(NAME Wine.RestartsAtMostOnce
+         COMMAND ${CMAKE_COMMAND} -DLOG=${restarts} -P ${CMAKE_CURRENT_SOURCE_DIR}/wine_restarts.cmake)
+set_tests_properties(Wine.RestartsAtMostOnce PROPERTIES FIXTURES_CLEANUP wine)
 set_tests_properties(Wine.Starts PROPERTIES ENVIRONMENT "${windows_env}" FIXTURES_SETUP wine
                      TIMEOUT 300)
 set_tests_properties(Wine.Stops PROPERTIES ENVIRONMENT "${windows_env}" FIXTURES_CLEANUP wine)
 
+# Not here: what needs POSIX in every case (process limits and unusual
+# descriptors, the hand-back of a seekable input, pseudo-terminals).
+set(posix_only limits_test seekable_input_test terminal_test)
 foreach(test IN LISTS PROGRAM_TESTS)
-    if(test STREQUAL random_input_test)
+    if(test IN_LIST posix_only OR test STREQUAL random_input_test)
         continue()
     endif()
     add_test(NAME Windows.${test} COMMAND ${host}/bin/${test})
@@ -58,3 +68,22 @@ endforeach()
 set_target_properties(fuzz_replay PROPERTIES CROSSCOMPILING_EMULATOR ${WINE_PROGRAM})
 set_tests_properties(FuzzCorpus.Replays PROPERTIES ENVIRONMENT "${windows_env}"
                      FIXTURES_REQUIRED wine)
+
+# What is shipped: the ZIP's files and its programs, and the installer, which
+# installs, runs and uninstalls under Wine.
+string(REPLACE ";" "," program_list "${PROGRAMS}")
+set(packages_script -DBUILD=${CMAKE_BINARY_DIR} -DVERSION=${PROJECT_VERSION}
+    -DPROGRAMS=${program_list} -P ${CMAKE_CURRENT_SOURCE_DIR}/windows_packages.cmake)
+add_test(NAME WindowsPackages.Made
+         COMMAND ${CMAKE_COMMAND} -DSTEP=make -DCPACK=${CMAKE_CPACK_COMMAND} ${packages_script})
+set_tests_properties(WindowsPackages.Made PROPERTIES FIXTURES_SETUP packages TIMEOUT 300)
+add_test(NAME WindowsZip.HoldsWindowsText
+         COMMAND ${CMAKE_COMMAND} -DSTEP=zip -DWINDRES=${CMAKE_RC_COMPILER} ${packages_script})
+add_test(NAME WindowsZip.ProgramsRunTheirExamples COMMAND ${host}/bin/manual_test)
+add_test(NAME WindowsInstaller.InstallsRunsAndUninstalls
+         COMMAND ${CMAKE_COMMAND} -DSTEP=installer -DWINE=${WINE_PROGRAM} ${packages_script})
+set_tests_properties(WindowsZip.HoldsWindowsText PROPERTIES FIXTURES_REQUIRED packages)
+set_tests_properties(WindowsZip.ProgramsRunTheirExamples PROPERTIES FIXTURES_REQUIRED "packages;wine"
+    ENVIRONMENT "${windows_env};KONZOL_WINDOWS_PROGRAMS=${CMAKE_BINARY_DIR}/shipped/konzol-${PROJECT_VERSION}-win64/bin")
+set_tests_properties(WindowsInstaller.InstallsRunsAndUninstalls PROPERTIES
+    FIXTURES_REQUIRED "packages;wine" ENVIRONMENT "${windows_env}" TIMEOUT 300 RUN_SERIAL ON)
