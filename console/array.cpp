@@ -7,6 +7,21 @@ namespace console {
 
 namespace detail {
 
+namespace {
+
+// Uninitialised: every letter is written before it is read. Emscripten's
+// libc++ has no make_unique_for_overwrite.
+std::unique_ptr<char[]> uninitialised(std::size_t size)
+{
+#if defined(__cpp_lib_smart_ptr_for_overwrite)
+    return std::make_unique_for_overwrite<char[]>(size);
+#else
+    return std::unique_ptr<char[]>(new char[size]);
+#endif
+}
+
+} // namespace
+
 const char* Letters::store(std::string_view w)
 {
     // The length goes in front of the letters, seven bits a byte, lowest
@@ -25,10 +40,10 @@ const char* Letters::store(std::string_view w)
         room_ -= need;
     } else if (need > block / 4) {
         // A long word gets a block of its own; what is left of the last block stays in use.
-        blocks_.push_back(std::unique_ptr<char[]>(new char[need]));
+        blocks_.push_back(uninitialised(need));
         at = blocks_.back().get();
     } else {
-        blocks_.push_back(std::unique_ptr<char[]>(new char[block]));
+        blocks_.push_back(uninitialised(block));
         at = blocks_.back().get();
         free_ = at + need;
         room_ = block - need;
