@@ -27,6 +27,9 @@ template <class T> class InputArray
     // given a value any more, so no storage is made for one.
     InputArray(int size, const Reader& input) : size_(size), input_(&input) {}
 
+    // An element not made before the input ended is one scratch element,
+    // shared by every such index and reset to T{} at each call: read it at
+    // once, and keep no reference to it across another call.
     T& operator[](int i)
     {
         const auto k = static_cast<std::size_t>(i);

@@ -24,9 +24,9 @@ constexpr std::string_view message(Failure failure)
     case Failure::bad_output:
         return "hiba: a kimenet nem irhato";
     case Failure::no_memory:
-        break;
+        return "hiba: nincs eleg memoria";
     }
-    return "hiba: nincs eleg memoria";
+    return {};
 }
 
 constexpr std::size_t longest_message =

@@ -201,68 +201,80 @@ std::string path_of(std::string_view program)
 
 namespace {
 
-Result run_once(std::string_view program, std::string_view input, Stdout where,
-                const Options& options)
+// Standard input as the options name it: an open file shared with the test,
+// a named file, the input given through a pipe, or the input given in a file.
+int open_input(std::string_view input, const Options& options, pid_t& writer)
 {
-    const std::string path =
-        options.native ? std::string(PROGRAM_DIR) + "/" + std::string(program) : path_of(program);
-    pid_t writer = -1;
     const int in = options.stdin_fd >= 0 ? ::fcntl(options.stdin_fd, F_DUPFD_CLOEXEC, 0)
                    : options.stdin_path
                        ? ::open(options.stdin_path, O_RDONLY | O_CLOEXEC | options.stdin_flags)
                    : options.stdin_pipe ? input_pipe(input, writer)
                                         : input_file(input);
     check(in >= 0, "open input");
-    const int file = where == Stdout::file ? unnamed_file() : -1;
+    return in;
+}
+
+// The descriptors the program's output and error go to, and the test's ends of them.
+struct Outputs
+{
     int out[2];
     int err[2];
-    int gone[2];
-    check(::pipe2(out, O_CLOEXEC) == 0 && ::pipe2(err, O_CLOEXEC) == 0 &&
-              ::pipe2(gone, O_CLOEXEC) == 0,
+    int gone[2];            // a pipe whose reader is closed at once
+    int file = -1;          // standard output, where it is a file
+    std::size_t filler = 0; // what fills standard error before the program starts
+};
+
+Outputs make_outputs(Stdout where, const Options& options)
+{
+    Outputs o;
+    check(::pipe2(o.out, O_CLOEXEC) == 0 && ::pipe2(o.err, O_CLOEXEC) == 0 &&
+              ::pipe2(o.gone, O_CLOEXEC) == 0,
           "pipe");
-    ::close(gone[0]);
-    const std::size_t filler = options.stderr_full ? fill_up(err[1]) : 0;
-    if (options.stdout_nonblocking)
-        check(::fcntl(out[1], F_SETFL, O_NONBLOCK) == 0, "fcntl");
-
-    const pid_t pid = ::fork();
-    check(pid >= 0, "fork");
-    if (pid == 0) {
-        ::dup2(in, STDIN_FILENO);
-        if (where == Stdout::pipe)
-            ::dup2(out[1], STDOUT_FILENO);
-        else if (where == Stdout::file)
-            ::dup2(file, STDOUT_FILENO);
-        else if (where == Stdout::full)
-            ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
-        else if (where == Stdout::broken)
-            ::dup2(gone[1], STDOUT_FILENO);
-        else
-            ::close(STDOUT_FILENO);
-        ::dup2(err[1], STDERR_FILENO);
-        ::signal(SIGPIPE, options.sigpipe_ignored ? SIG_IGN : SIG_DFL);
-        if (options.address_space_kib > 0) {
-            const rlim_t bytes = static_cast<rlim_t>(options.address_space_kib) << 10;
-            const rlimit r{bytes, bytes};
-            ::setrlimit(RLIMIT_AS, &r);
-        }
-        if (options.file_size_limit > 0) {
-            const auto bytes = static_cast<rlim_t>(options.file_size_limit);
-            const rlimit r{bytes, bytes};
-            ::setrlimit(RLIMIT_FSIZE, &r);
-        }
-        exec(path, options.native);
-    }
+    ::close(o.gone[0]);
+    if (where == Stdout::file)
+        o.file = unnamed_file();
     if (options.stderr_full)
-        ::usleep(300'000);
-    ::close(in);
-    ::close(out[1]);
-    ::close(err[1]);
-    ::close(gone[1]);
+        o.filler = fill_up(o.err[1]);
+    if (options.stdout_nonblocking)
+        check(::fcntl(o.out[1], F_SETFL, O_NONBLOCK) == 0, "fcntl");
+    return o;
+}
 
-    Result result;
-    const auto deadline = Clock::now() + std::chrono::seconds(options.seconds);
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+// In the child: the descriptors, the signal and the limits, then the program.
+[[noreturn]] void become(const std::string& path, int in, Stdout where, const Outputs& o,
+                         const Options& options)
+{
+    ::dup2(in, STDIN_FILENO);
+    if (where == Stdout::pipe)
+        ::dup2(o.out[1], STDOUT_FILENO);
+    else if (where == Stdout::file)
+        ::dup2(o.file, STDOUT_FILENO);
+    else if (where == Stdout::full)
+        ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
+    else if (where == Stdout::broken)
+        ::dup2(o.gone[1], STDOUT_FILENO);
+    else
+        ::close(STDOUT_FILENO);
+    ::dup2(o.err[1], STDERR_FILENO);
+    ::signal(SIGPIPE, options.sigpipe_ignored ? SIG_IGN : SIG_DFL);
+    if (options.address_space_kib > 0) {
+        const rlim_t bytes = static_cast<rlim_t>(options.address_space_kib) << 10;
+        const rlimit r{bytes, bytes};
+        ::setrlimit(RLIMIT_AS, &r);
+    }
+    if (options.file_size_limit > 0) {
+        const auto bytes = static_cast<rlim_t>(options.file_size_limit);
+        const rlimit r{bytes, bytes};
+        ::setrlimit(RLIMIT_FSIZE, &r);
+    }
+    exec(path, options.native);
+}
+
+// Reads standard output and error until both close, or kills the program at the deadline.
+void collect(pid_t pid, int out, int err, int seconds, Result& result)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    pollfd fds[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
     std::string* texts[2] = {&result.out, &result.err};
     int open_fds = 2;
     while (open_fds > 0) {
@@ -286,7 +298,11 @@ Result run_once(std::string_view program, std::string_view input, Stdout where,
     for (const auto& f : fds)
         if (f.fd >= 0)
             ::close(f.fd);
+}
 
+// The status and peak memory of the program, and the end of the input's writer.
+void reap(pid_t pid, pid_t writer, Result& result)
+{
     int raw = 0;
     rusage usage{};
     while (::wait4(pid, &raw, 0, &usage) < 0 && errno == EINTR) {
@@ -297,12 +313,37 @@ Result run_once(std::string_view program, std::string_view input, Stdout where,
         ::kill(writer, SIGKILL);
         ::waitpid(writer, nullptr, 0);
     }
-    result.err.erase(0, filler);
-    if (file >= 0) {
-        check(::lseek(file, 0, SEEK_SET) == 0, "lseek");
-        while (drain(file, result.out)) {
+}
+
+Result run_once(std::string_view program, std::string_view input, Stdout where,
+                const Options& options)
+{
+    const std::string path =
+        options.native ? std::string(PROGRAM_DIR) + "/" + std::string(program) : path_of(program);
+    pid_t writer = -1;
+    const int in = open_input(input, options, writer);
+    const Outputs o = make_outputs(where, options);
+    const pid_t pid = ::fork();
+    check(pid >= 0, "fork");
+    if (pid == 0)
+        become(path, in, where, o, options);
+    // The program starts with standard error full; it is drained a while later.
+    if (options.stderr_full)
+        ::usleep(300'000);
+    ::close(in);
+    ::close(o.out[1]);
+    ::close(o.err[1]);
+    ::close(o.gone[1]);
+
+    Result result;
+    collect(pid, o.out[0], o.err[0], options.seconds, result);
+    reap(pid, writer, result);
+    result.err.erase(0, o.filler);
+    if (o.file >= 0) {
+        check(::lseek(o.file, 0, SEEK_SET) == 0, "lseek");
+        while (drain(o.file, result.out)) {
         }
-        ::close(file);
+        ::close(o.file);
     }
     if (windows() && !options.native) {
         result.out = from_windows_text(result.out);

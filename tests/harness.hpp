@@ -20,9 +20,8 @@ inline constexpr std::string_view no_memory = "hiba: nincs eleg memoria\n";
 inline const std::string count_prompt = "adja meg hany elemu legyen a tomb\n";
 std::string element_prompts(int from, int to);
 
-inline constexpr const char* programs[] = {"evenread", "tripleread", "posdivread",
-                                           "divread",  "backlist",   "bargain",
-                                           "yearday",  "charhits",   "wordlines"};
+// The build's list of the programs.
+inline constexpr const char* programs[] = {KONZOL_PROGRAMS};
 
 // A whole dialogue for each program, one that writes something.
 struct Complete

@@ -20,7 +20,7 @@ namespace {
 
 std::string page_path(const std::string& program)
 {
-    return std::string(SOURCE_DIR) + "/" + program + "/" + program + ".1";
+    return std::string(PAGE_DIR) + "/" + program + ".1";
 }
 
 std::vector<std::string> page_lines(const std::string& program)

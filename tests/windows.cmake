@@ -55,8 +55,7 @@ foreach(test IN LISTS PROGRAM_TESTS)
 endforeach()
 # Random inputs one program at a time, so that they run side by side, and
 # fewer than on Linux: each start of a program under Wine takes a while.
-foreach(program IN ITEMS evenread tripleread posdivread divread backlist bargain yearday charhits
-                         wordlines)
+foreach(program IN LISTS PROGRAMS)
     add_test(NAME Windows.random_input_test.${program}
              COMMAND ${host}/bin/random_input_test --gtest_filter=*/RandomInput.*/${program})
     set_tests_properties(Windows.random_input_test.${program} PROPERTIES

@@ -3,6 +3,7 @@
 # as plain text saying what holds on Windows, and the licence, all as Windows
 # text.
 include(${PROJECT_SOURCE_DIR}/cmake/program-description.cmake)
+install(TARGETS ${PROGRAMS} RUNTIME DESTINATION bin)
 enable_language(RC)
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE copyright LIMIT_COUNT 1)
 foreach(program IN LISTS PROGRAMS)
@@ -17,7 +18,7 @@ find_program(GROFF_PROGRAM groff)
 if(GROFF_PROGRAM)
     file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man)
     foreach(program IN LISTS PROGRAMS)
-        set(page ${PROJECT_SOURCE_DIR}/${program}/${program}.1)
+        set(page ${KONZOL_PAGES}/${program}.1)
         set(text ${CMAKE_BINARY_DIR}/man/${program}.txt)
         add_custom_command(OUTPUT ${text}
             COMMAND ${CMAKE_COMMAND} -DGROFF=${GROFF_PROGRAM} -DPAGE=${page} -DTEXT=${text}

@@ -1,0 +1,33 @@
+# cpack --preset deb: one Debian package of the programs and their manual
+# pages; for Windows, cpack --preset windows: a ZIP and an installer; for the
+# web, cpack --preset web: a ZIP of the site.
+if(EMSCRIPTEN)
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_PACKAGE_FILE_NAME konzol-${PROJECT_VERSION}-web)
+elseif(WIN32)
+    set(CPACK_GENERATOR ZIP NSIS)
+    set(CPACK_PACKAGE_FILE_NAME konzol-${PROJECT_VERSION}-win64)
+else()
+    set(CPACK_GENERATOR DEB)
+    set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+endif()
+set(CPACK_PACKAGE_NAME konzol)
+set(CPACK_PACKAGE_VENDOR "the konzol developers")
+set(CPACK_PACKAGE_CONTACT ${KONZOL_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
+set(CPACK_PACKAGE_DESCRIPTION
+    "Nine interactive console programs, each a short dialogue with one person at
+a terminal (or a script at a pipe): evenread, tripleread, posdivread, divread,
+backlist, bargain, yearday, charhits and wordlines. Each reads checked numbers,
+words or one line, answers bad values with a complaint, and writes one result.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The run-time libraries the programs link against, as dpkg-shlibdeps finds them.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# KONZOL_RELEASE_EPOCH, the changelog's, dates a package made outside a checkout.
+find_package(Git QUIET)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/cpack-options.cmake.in cpack-options.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/cpack-options.cmake)
+include(CPack)
