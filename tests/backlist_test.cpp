@@ -9,7 +9,7 @@ using harness::Failure;
 namespace {
 
 const std::string& count = harness::count_prompt;
-const std::string hello = "Hello world!\n";
+const std::string& hello = harness::hello;
 
 const auto prompts = harness::element_prompts;
 

@@ -9,7 +9,7 @@ using harness::Failure;
 namespace {
 
 const std::string& count = harness::count_prompt;
-const std::string ask_char = "adja meg a vizsgalando karaktert\n";
+const std::string& ask_char = harness::character_prompt;
 
 const auto prompts = harness::element_prompts;
 

@@ -8,7 +8,7 @@ using harness::Failure;
 
 namespace {
 
-const std::string odd = "Ez a progi csak paros szamokat enged beolvasni\n";
+const std::string& odd = harness::not_even;
 std::string even(const std::string& v)
 {
     return "A bekerdezett paros szam: " + v + "\n";

@@ -3,6 +3,7 @@
 #include "console/console.hpp"
 #include "console/reader.hpp"
 #include "console/writer.hpp"
+#include "sanitized.hpp"
 
 #include <gtest/gtest.h>
 
@@ -301,11 +302,8 @@ TEST(ReaderLongLine, APeekThatDisagreesChangesNothing)
 // memory failure and does not go on for ever.
 TEST(ReaderLongLine, AnEndlessLineEndsInTheMemoryFailure)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
-#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the sanitizers reserve terabytes of address space at start-up";
-#endif
-#endif
+    if (harness::sanitized())
+        GTEST_SKIP() << "the sanitizers reserve terabytes of address space at start-up";
     const auto endless = [](char* buf, std::size_t cap) {
         std::memset(buf, 'x', cap);
         return cap;

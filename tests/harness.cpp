@@ -125,21 +125,6 @@ bool drain(int fd, std::string& text)
 
 } // namespace
 
-bool sanitized()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#else
-    return false;
-#endif
-#else
-    return false;
-#endif
-}
-
 TempFile::TempFile(std::string_view text)
 {
     const char* dir = std::getenv("TMPDIR");

@@ -2,6 +2,8 @@
 // input, and step-by-step sessions over pipes.
 #pragma once
 
+#include "sanitized.hpp"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -16,8 +18,13 @@ inline constexpr std::string_view bad_input = "hiba: a bemenet nem olvashato\n";
 inline constexpr std::string_view bad_output = "hiba: a kimenet nem irhato\n";
 inline constexpr std::string_view no_memory = "hiba: nincs eleg memoria\n";
 
-// The count prompt, and the element prompts tomb[from]= to tomb[to]=, of backlist and charhits.
+// Texts that several tests expect: the closing line of backlist, yearday and
+// wordlines; evenread's complaint; the count prompt, the character prompt and
+// the element prompts tomb[from]= to tomb[to]=, of backlist and charhits.
+inline const std::string hello = "Hello world!\n";
+inline const std::string not_even = "Ez a progi csak paros szamokat enged beolvasni\n";
 inline const std::string count_prompt = "adja meg hany elemu legyen a tomb\n";
+inline const std::string character_prompt = "adja meg a vizsgalando karaktert\n";
 std::string element_prompts(int from, int to);
 
 // The build's list of the programs.
@@ -54,9 +61,6 @@ class TempFile
     std::string path_;
 };
 
-// Built with sanitizers: memory figures and address-space limits mean nothing there.
-bool sanitized();
-
 // The programs are Windows programs, started through Wine: KONZOL_WINDOWS_PROGRAMS
 // names their folder and KONZOL_WINE the launcher. What they write is read as
 // Windows text, each CRLF as one LF; an LF without its CR shows as "<LF>".
@@ -68,6 +72,28 @@ std::string from_windows_text(std::string_view raw);
 bool web();
 
 std::string path_of(std::string_view program);
+
+// A suite of what the POSIX programs alone have: skipped, saying why, for the
+// Windows programs, and for the web build's where a reason is given for it.
+class PosixOnly : public ::testing::Test
+{
+  protected:
+    explicit PosixOnly(const char* windows_reason, const char* web_reason = nullptr)
+        : windows_reason_(windows_reason), web_reason_(web_reason)
+    {
+    }
+    void SetUp() override
+    {
+        if (windows())
+            GTEST_SKIP() << windows_reason_;
+        if (web() && web_reason_)
+            GTEST_SKIP() << web_reason_;
+    }
+
+  private:
+    const char* windows_reason_;
+    const char* web_reason_;
+};
 
 // Where standard output goes: a pipe the test reads, a regular file the test reads
 // afterwards, /dev/full, nowhere (closed), or a pipe whose reader has gone.

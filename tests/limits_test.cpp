@@ -13,11 +13,15 @@
 
 namespace {
 
-// Output past a file-size limit is cut at the limit and answered like a full disk.
-TEST(FileSizeLimit, CutsTheOutputThereAndIsAnOutputError)
+class FileSizeLimit : public harness::PosixOnly
 {
-    if (harness::windows())
-        GTEST_SKIP() << "process limits are POSIX's";
+  protected:
+    FileSizeLimit() : PosixOnly("process limits are POSIX's") {}
+};
+
+// Output past a file-size limit is cut at the limit and answered like a full disk.
+TEST_F(FileSizeLimit, CutsTheOutputThereAndIsAnOutputError)
+{
     for (const auto& c : harness::complete_runs) {
         SCOPED_TRACE(c.program);
         const auto whole = harness::run(c.program, c.input, harness::Stdout::file);
@@ -32,10 +36,8 @@ TEST(FileSizeLimit, CutsTheOutputThereAndIsAnOutputError)
 }
 
 // `ulimit -f 1` under a listing of 300 values, flushed in one piece at the end.
-TEST(FileSizeLimit, OneKibibyteOfALongListing)
+TEST_F(FileSizeLimit, OneKibibyteOfALongListing)
 {
-    if (harness::windows())
-        GTEST_SKIP() << "process limits are POSIX's";
     std::string input = "300\n";
     for (int k = 1; k <= 300; ++k)
         input += std::to_string(k) + "\n";
@@ -104,12 +106,16 @@ TEST_P(AddressSpace, EveryLimitEndsWellOrWithTheMemoryLine)
 INSTANTIATE_TEST_SUITE_P(Programs, AddressSpace, ::testing::ValuesIn(harness::complete_runs),
                          [](const auto& info) { return std::string(info.param.program); });
 
+class DirectInput : public harness::PosixOnly
+{
+  protected:
+    DirectInput() : PosixOnly("direct I/O (O_DIRECT) is POSIX's") {}
+};
+
 // Input opened for direct I/O (O_DIRECT) is read as any other: short input,
 // input of many buffers, and a line longer than the buffer.
-TEST(DirectInput, ReadsAsAnyOtherInput)
+TEST_F(DirectInput, ReadsAsAnyOtherInput)
 {
-    if (harness::windows())
-        GTEST_SKIP() << "direct I/O (O_DIRECT) is POSIX's";
     std::string line(300'000, 'x');
     line += " tail\nmore\n";
     std::string values = "100000\n";
@@ -143,12 +149,16 @@ TEST(DirectInput, ReadsAsAnyOtherInput)
     }
 }
 
+class FullStandardError : public harness::PosixOnly
+{
+  protected:
+    FullStandardError() : PosixOnly("a non-blocking standard error is POSIX's") {}
+};
+
 // A non-blocking standard error that is full when the program fails: the line
 // waits until the pipe is drained and then arrives whole.
-TEST(FullStandardError, TheErrorLineWaitsAndArrivesWhole)
+TEST_F(FullStandardError, TheErrorLineWaitsAndArrivesWhole)
 {
-    if (harness::windows())
-        GTEST_SKIP() << "a non-blocking standard error is POSIX's";
     for (const auto& c : harness::complete_runs) {
         SCOPED_TRACE(c.program);
         const auto r = harness::run(c.program, "", harness::Stdout::pipe,
@@ -162,14 +172,20 @@ TEST(FullStandardError, TheErrorLineWaitsAndArrivesWhole)
 
 namespace {
 
+class LongLine : public harness::PosixOnly
+{
+  protected:
+    LongLine()
+        : PosixOnly("Windows input is not peeked at, and address-space limits are POSIX's",
+                    "web input is not peeked at")
+    {
+    }
+};
+
 // A long first line in a sparse file that claims exabytes costs what the same
 // line costs through a pipe: what follows the line is never held.
-TEST(LongLine, CostsTheLineNotWhatTheFileClaims)
+TEST_F(LongLine, CostsTheLineNotWhatTheFileClaims)
 {
-    if (harness::windows())
-        GTEST_SKIP() << "Windows input is not peeked at, and address-space limits are POSIX's";
-    if (harness::web())
-        GTEST_SKIP() << "web input is not peeked at";
     const std::string line(200'000, 'x');
     const harness::TempFile file(line + "\n");
     bool grown = false;
@@ -196,12 +212,16 @@ TEST(LongLine, CostsTheLineNotWhatTheFileClaims)
     EXPECT_TRUE(r.out == through_pipe.out);
 }
 
+class ShortWrites : public harness::PosixOnly
+{
+  protected:
+    ShortWrites() : PosixOnly("a non-blocking pipe is POSIX's") {}
+};
+
 // A pipe that takes only part of a write, as a non-blocking one does when it
 // is nearly full: every byte still arrives once, in order.
-TEST(ShortWrites, EveryByteArrivesOnce)
+TEST_F(ShortWrites, EveryByteArrivesOnce)
 {
-    if (harness::windows())
-        GTEST_SKIP() << "a non-blocking pipe is POSIX's";
     std::string input = "100000\n";
     for (int k = 0; k < 100'000; ++k)
         input += std::to_string(k) + "\n";

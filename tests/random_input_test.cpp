@@ -8,6 +8,7 @@
 // KONZOL_RANDOM_RUNS sets the number of inputs for each program.
 #include "harness.hpp"
 
+#include <cstdint>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -89,6 +90,15 @@ std::string escaped(const std::string& s)
     return e;
 }
 
+// The same on every standard library, unlike std::hash: a seed replays anywhere.
+unsigned long fnv1a(const std::string& s)
+{
+    std::uint32_t h = 2166136261u;
+    for (const char c : s)
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
+
 std::string crlf_as_lf(const std::string& s)
 {
     std::string text;
@@ -106,7 +116,7 @@ TEST_P(RandomInput, EndsWellOrWithOneErrorLine)
 {
     const std::string program = GetParam();
     const unsigned long base = setting("KONZOL_SEED", 20261220);
-    const unsigned long seed = base + std::hash<std::string>{}(program);
+    const unsigned long seed = base + fnv1a(program);
     const unsigned long runs = setting("KONZOL_RANDOM_RUNS", 500);
     std::mt19937 rng(static_cast<std::mt19937::result_type>(seed));
     for (unsigned long k = 0; k < runs; ++k) {

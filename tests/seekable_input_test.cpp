@@ -26,13 +26,19 @@ std::string values(int n)
     return s;
 }
 
-TEST(SeekableInput, EachProgramSeesExactlyItsOwnPart)
+class SeekableInput : public harness::PosixOnly
 {
-    if (harness::windows())
-        GTEST_SKIP()
-            << "Windows input is not handed back: text mode hides how its bytes map to offsets";
-    if (harness::web())
-        GTEST_SKIP() << "web input is not handed back: a page's terminal has no offset";
+  protected:
+    SeekableInput()
+        : PosixOnly(
+              "Windows input is not handed back: text mode hides how its bytes map to offsets",
+              "web input is not handed back: a page's terminal has no offset")
+    {
+    }
+};
+
+TEST_F(SeekableInput, EachProgramSeesExactlyItsOwnPart)
+{
     const std::string many = values(50'000);
     const std::string line(300'000, 'x');
     const InTurn cases[] = {
@@ -68,13 +74,8 @@ TEST(SeekableInput, EachProgramSeesExactlyItsOwnPart)
 }
 
 // A program that fails leaves the offset where its dialogue stopped too.
-TEST(SeekableInput, AFailedDialogueHandsBackWhatItDidNotUse)
+TEST_F(SeekableInput, AFailedDialogueHandsBackWhatItDidNotUse)
 {
-    if (harness::windows())
-        GTEST_SKIP()
-            << "Windows input is not handed back: text mode hides how its bytes map to offsets";
-    if (harness::web())
-        GTEST_SKIP() << "web input is not handed back: a page's terminal has no offset";
     const harness::TempFile file("2 3 5 7\n");
     const int fd = ::open(file.path(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);

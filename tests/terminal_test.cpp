@@ -10,10 +10,14 @@ namespace {
 using harness::Over;
 using harness::Session;
 
-TEST(Terminal, YeardayDialogueLineByLine)
+class Terminal : public harness::PosixOnly
 {
-    if (harness::windows())
-        GTEST_SKIP() << "pseudo-terminals are POSIX's";
+  protected:
+    Terminal() : PosixOnly("pseudo-terminals are POSIX's") {}
+};
+
+TEST_F(Terminal, YeardayDialogueLineByLine)
+{
     Session t("yearday", Over::terminal);
     ASSERT_TRUE(t.shows("ez a progi egy megadott honap es nap sorszamabol kiszamolja hogy az igy "
                         "megadott nap hanyadik napja az evnek\n"
@@ -29,10 +33,8 @@ TEST(Terminal, YeardayDialogueLineByLine)
     EXPECT_EQ(t.finish().status, 0);
 }
 
-TEST(Terminal, CharhitsCountShowsWithoutANewline)
+TEST_F(Terminal, CharhitsCountShowsWithoutANewline)
 {
-    if (harness::windows())
-        GTEST_SKIP() << "pseudo-terminals are POSIX's";
     Session t("charhits", Over::terminal);
     ASSERT_TRUE(t.shows("adja meg hany elemu legyen a tomb\n"));
     t.send("2\n");
@@ -46,10 +48,8 @@ TEST(Terminal, CharhitsCountShowsWithoutANewline)
     EXPECT_EQ(t.finish().status, 0);
 }
 
-TEST(Terminal, EndOfInputTypedAtAPrompt)
+TEST_F(Terminal, EndOfInputTypedAtAPrompt)
 {
-    if (harness::windows())
-        GTEST_SKIP() << "pseudo-terminals are POSIX's";
     Session t("divread", Over::terminal);
     ASSERT_TRUE(t.shows("Add meg az osztot: \n"));
     t.send("\x04"); // Ctrl-D on an empty line

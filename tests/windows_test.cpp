@@ -9,10 +9,10 @@ namespace {
 using harness::Dialogue;
 using harness::Failure;
 
-const std::string odd = "Ez a progi csak paros szamokat enged beolvasni\n";
-const std::string count = "adja meg hany elemu legyen a tomb\n";
-const std::string ask_char = "adja meg a vizsgalando karaktert\n";
-const std::string hello = "Hello world!\n";
+const std::string& odd = harness::not_even;
+const std::string& count = harness::count_prompt;
+const std::string& ask_char = harness::character_prompt;
+const std::string& hello = harness::hello;
 
 class WindowsText : public ::testing::Test
 {

@@ -8,7 +8,7 @@ using harness::Dialogue;
 namespace {
 
 const std::string ask = "szo: \n";
-const std::string hello = "Hello world!\n";
+const std::string& hello = harness::hello;
 
 TEST(Wordlines, CutsTheLineAfterEachBlank)
 {
