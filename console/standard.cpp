@@ -43,14 +43,15 @@ void hand_back_input()
 
 } // namespace
 
-// A failure met on the way, such as the flush's own, only says its line.
+// A failure met on the way, such as the flush's own, only says its line: the
+// input is handed back first, so that such a failure cannot keep it.
 void fail(Failure failure)
 {
     static bool failing = false;
     if (streams_made && !failing) {
         failing = true;
-        standard_output.flush();
         hand_back_input();
+        standard_output.flush();
     }
     const std::string_view m = message(failure);
     char text[longest_message + 2];

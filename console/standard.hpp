@@ -8,8 +8,8 @@
 namespace console {
 
 // Standard input is tied to standard output: the writer is flushed before
-// each wait for input, and once more at exit. At exit a regular file is left
-// just past what the reads used.
+// each wait for input, and once more at exit. At exit, and on every failure,
+// an input that can seek is left just past what the reads used.
 extern Reader standard_input;
 extern Writer standard_output;
 
@@ -20,8 +20,8 @@ enum class Failure {
     no_memory,  // an allocation failed
 };
 
-// Ends the program: what was written so far is flushed, the input handed
-// back, the failure's one line goes to standard error, and the status is 1.
+// Ends the program: the input is handed back, what was written so far is
+// flushed, the failure's one line goes to standard error, and the status is 1.
 [[noreturn]] void fail(Failure failure);
 
 } // namespace console

@@ -3,10 +3,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <limits>
 
+#include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace console::system {
@@ -17,6 +18,37 @@ void wait_for(int fd, short events)
 {
     pollfd p{fd, events, 0};
     ::poll(&p, 1, -1);
+}
+
+// Direct I/O reads only at offsets aligned to the device's blocks (a page is
+// a multiple of them); a program before this one may have left the offset
+// anywhere. Such a read starts at the aligned offset below, and the bytes
+// before the offset are dropped; buf and cap are aligned as the reads are.
+bool read_direct(char* buf, std::size_t cap, std::size_t& got)
+{
+#if defined(O_DIRECT)
+    constexpr off_t alignment = 4096;
+    const int flags = ::fcntl(STDIN_FILENO, F_GETFL);
+    const off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
+    if (flags < 0 || (flags & O_DIRECT) == 0 || at < 0 || at % alignment == 0)
+        return false;
+    const off_t skip = at % alignment;
+    ssize_t n = 0;
+    do
+        n = ::pread(STDIN_FILENO, buf, cap, at - skip);
+    while (n < 0 && errno == EINTR);
+    if (n < 0)
+        return false;
+    const std::size_t kept = n > skip ? static_cast<std::size_t>(n - skip) : 0;
+    std::memmove(buf, buf + skip, kept);
+    if (::lseek(STDIN_FILENO, at + static_cast<off_t>(kept), SEEK_SET) < 0)
+        return false;
+    got = kept;
+    return true;
+#else
+    (void)buf, (void)cap, (void)got;
+    return false;
+#endif
 }
 
 } // namespace
@@ -37,6 +69,8 @@ bool read_input(char* buf, std::size_t cap, std::size_t& got)
         }
         if (errno == EAGAIN || errno == EWOULDBLOCK)
             wait_for(STDIN_FILENO, POLLIN);
+        else if (errno == EINVAL)
+            return read_direct(buf, cap, got);
         else if (errno != EINTR)
             return false;
     }
@@ -57,12 +91,13 @@ std::size_t peek_input(char* buf, std::size_t cap, std::size_t skip)
     }
 }
 
-// A regular file is left just past what was used, as command-line tools
-// leave it, so that the next command reading it goes on from there.
+// An input that can seek (a regular file, a block device) is left just past
+// what was used, as command-line tools leave it, so that the next command
+// reading it goes on from there. A pipe or a terminal refuses, and nothing
+// is lost by asking.
 void hand_back_input(std::size_t unread)
 {
-    struct stat st;
-    if (unread > 0 && ::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode))
+    if (unread > 0)
         (void)::lseek(STDIN_FILENO, -static_cast<off_t>(unread), SEEK_CUR);
 }
 

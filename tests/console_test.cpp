@@ -168,24 +168,32 @@ TEST_P(ReaderTest, ReadsEveryKindOfValueAcrossChunkEdges)
 
 INSTANTIATE_TEST_SUITE_P(Chunks, ReaderTest, ::testing::Values(1, 2, 3, 7, 1 << 20));
 
-// A byte that cannot continue a number, at each place of the eight bytes
+// Every byte that cannot continue a number, at each place of the eight bytes
 // that may be taken at once and right after them: the number ends before it.
-// The bytes lie just below '0' and just above '9', far from the digits on
-// either side, and one is whitespace.
+// What follows is then read as it begins: whitespace is skipped, a sign
+// starts the next number, anything else makes an unreadable token. And a
+// token of eight such bytes, which may be taken at once, is no number.
 std::vector<ReadCase> stop_byte_cases()
 {
     std::vector<ReadCase> cases;
     const std::string digits = "12345678";
-    for (const char stop : {'/', ':', '\x02', 'a', '\x80', '\xff', ' '}) {
-        const bool blank = stop == ' ';
+    for (int b = 0; b < 256; ++b) {
+        const char stop = static_cast<char>(b);
+        if (stop >= '0' && stop <= '9')
+            continue;
+        const std::string after = console::is_whitespace(stop) || stop == '+' ? "87654321|5"
+                                  : stop == '-'                               ? "-87654321|5"
+                                                                              : "?|5";
         for (std::size_t k = 0; k <= digits.size(); ++k) {
             const std::string before = digits.substr(0, k);
-            const std::string after = blank ? "87654321|5" : "?|5";
             cases.push_back({"a stop byte after a number", before + stop + "87654321 5",
                              k == 0 ? "ii" : "iii", k == 0 ? after : before + "|" + after});
         }
+        const bool blank = console::is_whitespace(stop);
+        cases.push_back({"eight bytes that are no digits", std::string(8, stop) + " 5", "ii",
+                         blank ? "5|$" : "?|5"});
+        cases.push_back({"a sign before them", "-" + std::string(8, stop) + " 5", "ii", "?|5"});
     }
-    cases.push_back({"eight bytes below the digits", std::string(8, '\x02') + " 5", "ii", "?|5"});
     return cases;
 }
 

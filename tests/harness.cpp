@@ -391,6 +391,24 @@ std::vector<std::string> inputs_of(const std::string& input)
 
 } // namespace
 
+long lowest_address_space(std::string_view program, std::string_view input)
+{
+    const auto whole = run(program, input);
+    const auto works = [&](long kib) {
+        const auto r = run(program, input, Stdout::pipe, {.seconds = 30, .address_space_kib = kib});
+        return r.status == 0 && r.out == whole.out && r.err.empty();
+    };
+    long low = 256;
+    long high = 1 << 20;
+    if (whole.status != 0 || !works(high))
+        return -1;
+    while (high - low > 8) {
+        const long mid = (low + high) / 2;
+        (works(mid) ? high : low) = mid;
+    }
+    return high;
+}
+
 void expect_dialogue(std::string_view program, const Dialogue& d)
 {
     for (const auto& input : inputs_of(d.input)) {

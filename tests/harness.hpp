@@ -101,7 +101,7 @@ enum class Stdout { pipe, file, full, closed, broken };
 
 struct Options
 {
-    int seconds = 60;
+    int seconds = 10;                 // then it is killed: a hang fails its test in seconds
     long address_space_kib = 0;       // 0: no limit
     long file_size_limit = 0;         // in bytes; 0: no limit
     const char* stdin_path = nullptr; // read this file instead of the input given
@@ -128,6 +128,10 @@ struct Result
 
 Result run(std::string_view program, std::string_view input, Stdout where = Stdout::pipe,
            Options options = {});
+
+// The lowest address-space limit, in KiB to within 8, under which the program
+// writes what it writes without one and ends with status 0.
+long lowest_address_space(std::string_view program, std::string_view input);
 
 // A run of a dialogue that ends well: whole output, nothing on standard error, status 0.
 struct Dialogue

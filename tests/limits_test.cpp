@@ -76,15 +76,9 @@ TEST_P(AddressSpace, EveryLimitEndsWellOrWithTheMemoryLine)
         return r.status == 0 && r.out == whole.out && r.err.empty();
     };
 
-    // The lowest limit it works under, to within a step.
     constexpr long step = 8;
-    long low = 256;
-    long high = 1 << 20;
-    ASSERT_TRUE(works(under(high)));
-    while (high - low > step) {
-        const long mid = (low + high) / 2;
-        (works(under(mid)) ? high : low) = mid;
-    }
+    const long high = harness::lowest_address_space(c.program, c.input);
+    ASSERT_GT(high, 0);
 
     int out_of_memory = 0;
     for (long kib = std::max(256L, high - 2048); kib <= high + 256; kib += step) {
@@ -146,6 +140,43 @@ TEST_F(DirectInput, ReadsAsAnyOtherInput)
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.status, 0);
         EXPECT_TRUE(r.out == want.out) << "the output differs from the same input read plainly";
+    }
+}
+
+// Direct I/O reads only at aligned offsets, and a program handed back the
+// offset just past its dialogue: the next program on the same descriptor reads
+// on from there all the same.
+TEST_F(DirectInput, TwoProgramsInTurnOnOneDescriptor)
+{
+    std::string values = "4000\n";
+    for (int k = 0; k < 4000; ++k)
+        values += std::to_string(k) + "\n";
+    const struct
+    {
+        const char* first;
+        const char* second;
+        std::string input;
+        std::size_t used;
+    } cases[] = {
+        {"evenread", "tripleread", "3 4 5 6\n", 3},
+        {"backlist", "evenread", values + "7 8\n", values.size() - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+        const harness::TempFile file(c.input);
+        const int fd = ::open(file.path(), O_RDONLY | O_DIRECT | O_CLOEXEC);
+        if (fd < 0)
+            GTEST_SKIP() << "the temporary folder does not support direct I/O: "
+                         << std::strerror(errno);
+        const auto first = harness::run(c.first, "", harness::Stdout::pipe, {.stdin_fd = fd});
+        EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), static_cast<off_t>(c.used));
+        const auto second = harness::run(c.second, "", harness::Stdout::pipe, {.stdin_fd = fd});
+        ::close(fd);
+        const auto rest = harness::run(c.second, c.input.substr(c.used));
+        EXPECT_EQ(first.status, 0);
+        EXPECT_EQ(second.err, "");
+        EXPECT_EQ(second.status, 0);
+        EXPECT_EQ(second.out, rest.out);
     }
 }
 

@@ -3,6 +3,9 @@
 // second sees exactly the rest, as two runs on the two parts would.
 #include "harness.hpp"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -49,6 +52,7 @@ TEST_F(SeekableInput, EachProgramSeesExactlyItsOwnPart)
         {"a word ends before its whitespace, a character is used", "charhits", "wordlines",
          "2 apple pear p rest\n", 14},
         {"a line's newline is used", "wordlines", "evenread", "one two\n8\n", 8},
+        {"a single byte left over", "evenread", "wordlines", "4\n", 1},
         {"a line longer than the buffer", "wordlines", "evenread", line + "\n6\n", line.size() + 1},
         {"values over many buffers", "backlist", "evenread", many + "4\n", many.size() - 1},
         {"three checked reads, then two silent ones", "yearday", "bargain", "2000 3 1 5 75\n", 8},
@@ -71,6 +75,69 @@ TEST_F(SeekableInput, EachProgramSeesExactlyItsOwnPart)
         EXPECT_EQ(second.err, "");
         EXPECT_TRUE(second.out == rest.out) << second.out.substr(0, 200);
     }
+}
+
+// An input that can seek is handed back whatever it is: a block device here,
+// where the machine lets the test make one.
+TEST_F(SeekableInput, ABlockDeviceIsHandedBackAsAFileIs)
+{
+    std::string input = "3 4 5 6\n";
+    input.resize(1 << 20, '\n');
+    const harness::TempFile file(input);
+    FILE* p =
+        ::popen(("losetup --find --show --read-only '" + std::string(file.path()) + "' 2>/dev/null")
+                    .c_str(),
+                "r");
+    char device[256] = {};
+    const bool made = p && std::fgets(device, sizeof device, p) != nullptr;
+    if (p)
+        ::pclose(p);
+    if (!made)
+        GTEST_SKIP() << "no loop device can be made here (losetup needs root)";
+    device[std::strcspn(device, "\n")] = '\0';
+    const int fd = ::open(device, O_RDONLY | O_CLOEXEC);
+    const auto first = harness::run("evenread", "", harness::Stdout::pipe, {.stdin_fd = fd});
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    const auto second = harness::run("tripleread", "", harness::Stdout::pipe, {.stdin_fd = fd});
+    ::close(fd);
+    if (std::system(("losetup --detach '" + std::string(device) + "'").c_str()) != 0)
+        ADD_FAILURE() << "losetup could not detach " << device;
+    EXPECT_EQ(first.out, harness::not_even + "A bekerdezett paros szam: 4\n");
+    EXPECT_EQ(at, 3);
+    EXPECT_EQ(second.out, "Ez a progi csak harommal oszthato szamokat enged beolvasni\n"
+                          "A bekerdezett harommal oszthato szam: 6\n");
+}
+
+// Memory runs out among the values, and the output is cut one byte short of
+// what the failure flushes: that second failure, met while failing, still
+// leaves the input handed back where the first alone leaves it.
+TEST_F(SeekableInput, AFailureMetWhileFailingStillHandsBack)
+{
+    if (harness::sanitized())
+        GTEST_SKIP() << "an address-space limit cannot be set under the sanitizers";
+    const long base = harness::lowest_address_space("backlist", "1 5\n");
+    ASSERT_GT(base, 0);
+    std::string input = "4000000\n";
+    for (int k = 0; k < 4'000'000; ++k)
+        input += "7\n";
+    const harness::TempFile file(input);
+    const auto run = [&](long file_size_limit) {
+        const int fd = ::open(file.path(), O_RDONLY | O_CLOEXEC);
+        const auto r = harness::run(
+            "backlist", "", harness::Stdout::file,
+            {.address_space_kib = base + 4096, .file_size_limit = file_size_limit, .stdin_fd = fd});
+        const off_t at = ::lseek(fd, 0, SEEK_CUR);
+        ::close(fd);
+        return std::pair{r, at};
+    };
+    const auto [memory, at] = run(0);
+    ASSERT_EQ(memory.err, harness::no_memory);
+    ASSERT_GT(at, 0);
+    ASSERT_LT(at, static_cast<off_t>(input.size()));
+    const auto [both, both_at] = run(static_cast<long>(memory.out.size()) - 1);
+    EXPECT_EQ(both.err, harness::bad_output);
+    EXPECT_EQ(both.out, memory.out.substr(0, memory.out.size() - 1));
+    EXPECT_EQ(both_at, at);
 }
 
 // A program that fails leaves the offset where its dialogue stopped too.
