@@ -231,8 +231,13 @@ Got Reader::line(std::string& s)
         // A line that runs on past the buffer.
         s.assign(pos_, end_);
         pos_ = end_;
-        if (peek_)
-            s.reserve(s.size() + line_ahead(s));
+        if (peek_) {
+            const std::size_t ahead = line_ahead(s);
+            // Room taken on the way is let go first: a reserve that grows a
+            // block keeps the old one until the new is made, and may double it.
+            s.shrink_to_fit();
+            s.reserve(s.size() + ahead);
+        }
         while (!nl && fill()) {
             nl = static_cast<const char*>(std::memchr(pos_, '\n', unread()));
             s.append(pos_, nl ? nl : end_);

@@ -238,6 +238,8 @@ Outputs make_outputs(Stdout where, const Options& options)
         ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
     else if (where == Stdout::broken)
         ::dup2(o.gone[1], STDOUT_FILENO);
+    else if (where == Stdout::discarded)
+        ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);
     else
         ::close(STDOUT_FILENO);
     ::dup2(o.err[1], STDERR_FILENO);

@@ -96,8 +96,9 @@ class PosixOnly : public ::testing::Test
 };
 
 // Where standard output goes: a pipe the test reads, a regular file the test reads
-// afterwards, /dev/full, nowhere (closed), or a pipe whose reader has gone.
-enum class Stdout { pipe, file, full, closed, broken };
+// afterwards, /dev/full, nowhere (closed), a pipe whose reader has gone, or
+// /dev/null, for output too large to keep.
+enum class Stdout { pipe, file, full, closed, broken, discarded };
 
 struct Options
 {

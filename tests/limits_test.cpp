@@ -243,6 +243,67 @@ TEST_F(LongLine, CostsTheLineNotWhatTheFileClaims)
     EXPECT_TRUE(r.out == through_pipe.out);
 }
 
+// A long line from a file is measured and held once, at its own size: with
+// blanks or without, ending in a newline or at the end of the file, and past
+// 1 GiB, where the room taken while measuring is let go before the line's own.
+// Through a pipe it grows as it comes, which the same limit does not hold.
+TEST_F(LongLine, FromAFileCostsTheLineAlone)
+{
+    if (harness::sanitized())
+        GTEST_SKIP() << "an address-space limit cannot be set under the sanitizers";
+    const long base = harness::lowest_address_space("wordlines", "x\n");
+    ASSERT_GT(base, 0);
+    // 1.2 times the line and 4 MiB over what the program needs for a short one.
+    const auto limit_for = [base](std::size_t line) {
+        return base + static_cast<long>(line / 1024 * 12 / 10) + 4096;
+    };
+    const struct
+    {
+        const char* shows;
+        std::size_t size;
+        bool blanks;
+        bool newline;
+    } cases[] = {
+        {"100 MiB with blanks", std::size_t{100} << 20, true, true},
+        {"100 MiB with no blank", std::size_t{100} << 20, false, true},
+        {"100 MiB that ends the file", std::size_t{100} << 20, false, false},
+        {"1.1 GiB", std::size_t{1100} << 20, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shows);
+        const harness::TempFile file("");
+        const int fd = ::open(file.path(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        if (c.blanks) {
+            std::string chunk;
+            while (chunk.size() < (1 << 20))
+                chunk += "abcdefghi ";
+            chunk.resize(1 << 20);
+            for (std::size_t at = 0; at < c.size; at += chunk.size()) {
+                ASSERT_EQ(::write(fd, chunk.data(), chunk.size()),
+                          static_cast<ssize_t>(chunk.size()));
+            }
+        }
+        // Without blanks the line is a hole, which reads as NULs: no line end.
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(c.size)), 0);
+        if (c.newline) {
+            ASSERT_EQ(::pwrite(fd, "\n", 1, static_cast<off_t>(c.size)), 1);
+        }
+        ::close(fd);
+        const auto r = harness::run(
+            "wordlines", "", harness::Stdout::discarded,
+            {.seconds = 120, .address_space_kib = limit_for(c.size), .stdin_path = file.path()});
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0);
+    }
+    const std::size_t piped = std::size_t{100} << 20;
+    const auto r =
+        harness::run("wordlines", std::string(piped, 'x') + "\n", harness::Stdout::discarded,
+                     {.seconds = 60, .address_space_kib = limit_for(piped), .stdin_pipe = true});
+    EXPECT_EQ(r.err, harness::no_memory);
+    EXPECT_EQ(r.status, 1);
+}
+
 class ShortWrites : public harness::PosixOnly
 {
   protected:

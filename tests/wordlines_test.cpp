@@ -60,7 +60,7 @@ TEST(Wordlines, MemoryThatRunsOutIsReported)
         GTEST_SKIP() << "an address-space limit cannot be set under the sanitizers";
     const auto r =
         harness::run("wordlines", std::string(64 << 20, 'x') + "\n", harness::Stdout::pipe,
-                     {.seconds = 60, .address_space_kib = 96 << 10});
+                     {.seconds = 60, .address_space_kib = 48 << 10});
     EXPECT_EQ(r.out, ask);
     EXPECT_EQ(r.err, harness::no_memory);
     EXPECT_EQ(r.status, 1);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 
 void feldolgoz(std::string a, char c);
@@ -21,15 +22,16 @@ int main()
 
 void feldolgoz(std::string a, char c)
 {
-    std::string eredm;
+    std::string_view eredm;
     for (std::size_t i = 0; i < a.length(); i++) {
-        // Taken a run at a time: up to the next separator, or to the last character.
+        // Taken a run at a time, up to the next separator or to the last
+        // character, and seen in place: a line with no blank costs no copy.
         const std::size_t j = std::min(a.find(c, i), a.length() - 1);
-        eredm.append(a, i, j - i + 1);
+        eredm = std::string_view(a).substr(i, j - i + 1);
         i = j;
         if (a[i] == c) {
             console::line(eredm);
-            eredm.clear();
+            eredm = {};
         }
         if (i == a.length() - 1)
             console::line(eredm);
