@@ -148,6 +148,8 @@ TEST_F(DirectInput, ReadsAsAnyOtherInput)
 // on from there all the same.
 TEST_F(DirectInput, TwoProgramsInTurnOnOneDescriptor)
 {
+    if (harness::web())
+        GTEST_SKIP() << "web input is not handed back: node's descriptors are not seeked";
     std::string values = "4000\n";
     for (int k = 0; k < 4000; ++k)
         values += std::to_string(k) + "\n";
