@@ -1,4 +1,4 @@
-// Runs the reader's fuzz check on every file of the given folders: the seed
+// Runs a fuzz target's check on every file of the given folders: its seed
 // corpus and any cases a long fuzzing run has saved.
 #include <cstdint>
 #include <cstdio>

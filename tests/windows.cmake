@@ -63,10 +63,12 @@ foreach(program IN LISTS PROGRAMS)
                          FIXTURES_REQUIRED wine TIMEOUT 1200)
 endforeach()
 
-# The reader's corpus check, built for Windows, runs under Wine too.
-set_target_properties(fuzz_replay PROPERTIES CROSSCOMPILING_EMULATOR ${WINE_PROGRAM})
-set_tests_properties(FuzzCorpus.Replays PROPERTIES ENVIRONMENT "${windows_env}"
-                     FIXTURES_REQUIRED wine)
+# The fuzz targets' corpus checks, built for Windows, run under Wine too.
+foreach(target IN LISTS FUZZ_TARGETS)
+    set_target_properties(fuzz_${target}_replay PROPERTIES CROSSCOMPILING_EMULATOR ${WINE_PROGRAM})
+    set_tests_properties(FuzzCorpus.${target} PROPERTIES ENVIRONMENT "${windows_env}"
+                         FIXTURES_REQUIRED wine)
+endforeach()
 
 # What is shipped: the ZIP's files and its programs, and the installer, which
 # installs, runs and uninstalls under Wine.
