@@ -1,21 +1,13 @@
-# The web build's tests. The programs' tests are programs of this machine, as
-# for Windows: a build of their own, made here with this machine's compiler,
-# starts each module with node and compares what it writes. The page is
-# tested in Chromium, driven by puppeteer-core from the npm packages of the
-# page's build.
-set(host ${CMAKE_BINARY_DIR}/host)
-include(ExternalProject)
-ExternalProject_Add(host_tests
-    SOURCE_DIR ${PROJECT_SOURCE_DIR}
-    BINARY_DIR ${host}
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
-    INSTALL_COMMAND ""
-    BUILD_ALWAYS ON)
+# The web build's tests: the tests built for this machine start each module
+# with node and compare what it writes. The page is tested in Chromium,
+# driven by puppeteer-core from the npm packages of the page's build.
+konzol_host_tests()
 
 find_program(NODE_PROGRAM node REQUIRED)
 set(web_env KONZOL_WEB_PROGRAMS=${CMAKE_BINARY_DIR}/bin KONZOL_NODE=${NODE_PROGRAM})
 # Not here: Windows' own text tests, and the hand-back of a seekable input,
-# which the web has no offset for.
+# which the web has no offset for; the random inputs come one program at a
+# time below.
 set(not_on_the_web windows_test seekable_input_test random_input_test)
 foreach(test IN LISTS PROGRAM_TESTS)
     if(test IN_LIST not_on_the_web)
@@ -37,11 +29,8 @@ endforeach()
 # machine on a pseudo-terminal.
 find_program(CHROMIUM_PROGRAM NAMES chromium chromium-browser)
 if(NOT CHROMIUM_PROGRAM)
-    set(missing "Chromium was not found, so the page cannot be tested (Debian package chromium)")
-    message(NOTICE ${missing})
-    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/chromium_missing.cmake "message(FATAL_ERROR \"${missing}\")\n")
-    add_test(NAME Web.ChromiumMissing
-             COMMAND ${CMAKE_COMMAND} -P ${CMAKE_CURRENT_BINARY_DIR}/chromium_missing.cmake)
+    konzol_missing(Web.ChromiumMissing
+                   "Chromium was not found, so the page cannot be tested (Debian package chromium)")
     return()
 endif()
 add_test(NAME Web.Page COMMAND ${NODE_PROGRAM} --test ${CMAKE_CURRENT_SOURCE_DIR}/web/page_test.cjs)

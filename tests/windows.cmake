@@ -1,24 +1,14 @@
-# The Windows programs' tests, run under Wine. The tests are programs of this
-# machine: a build of their own, made here with this machine's compiler,
-# starts each Windows program through Wine and reads its output as text.
+# The Windows programs' tests, run under Wine: the tests built for this
+# machine start each Windows program through Wine and read its output as text.
 find_program(WINE_PROGRAM wine)
 find_program(WINESERVER_PROGRAM wineserver)
 if(NOT WINE_PROGRAM OR NOT WINESERVER_PROGRAM)
-    set(missing "Wine was not found, so the Windows programs cannot be tested (Debian package wine64)")
-    message(NOTICE ${missing})
-    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/wine_missing.cmake "message(FATAL_ERROR \"${missing}\")\n")
-    add_test(NAME Wine.Missing COMMAND ${CMAKE_COMMAND} -P ${CMAKE_CURRENT_BINARY_DIR}/wine_missing.cmake)
+    konzol_missing(Wine.Missing
+                   "Wine was not found, so the Windows programs cannot be tested (Debian package wine64)")
     return()
 endif()
 
-set(host ${CMAKE_BINARY_DIR}/host)
-include(ExternalProject)
-ExternalProject_Add(host_tests
-    SOURCE_DIR ${PROJECT_SOURCE_DIR}
-    BINARY_DIR ${host}
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
-    INSTALL_COMMAND ""
-    BUILD_ALWAYS ON)
+konzol_host_tests()
 
 set(restarts ${CMAKE_BINARY_DIR}/wine-restarts.log)
 set(windows_env
