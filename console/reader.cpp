@@ -6,7 +6,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -231,13 +233,15 @@ Got Reader::line(std::string& s)
         // A line that runs on past the buffer.
         s.assign(pos_, end_);
         pos_ = end_;
-        if (peek_) {
-            const std::size_t ahead = line_ahead(s);
-            // Room taken on the way is let go first: a reserve that grows a
-            // block keeps the old one until the new is made, and may double it.
-            s.shrink_to_fit();
-            s.reserve(s.size() + ahead);
+        const std::size_t ahead = peek_ ? line_ahead(s) : 0;
+        if (ahead == 0) {
+            gather_line(s);
+            return Got::value;
         }
+        // Room taken on the way is let go first: a reserve that grows a
+        // block keeps the old one until the new is made, and may double it.
+        s.shrink_to_fit();
+        s.reserve(s.size() + ahead);
         while (!nl && fill()) {
             nl = static_cast<const char*>(std::memchr(pos_, '\n', unread()));
             s.append(pos_, nl ? nl : end_);
@@ -248,6 +252,40 @@ Got Reader::line(std::string& s)
     s.assign(pos_, nl);
     pos_ = nl + 1;
     return Got::value;
+}
+
+// The rest of a line whose length is not known ahead, as it comes: in pieces
+// of a fixed size, joined once at its end, each let go as soon as it is
+// copied. A string grown as the line comes would hold its old block beside a
+// new one of twice the size, three times the line at worst.
+void Reader::gather_line(std::string& s)
+{
+    constexpr std::size_t piece = std::size_t{1} << 20;
+    std::vector<std::unique_ptr<char[]>> pieces;
+    std::size_t last = piece; // bytes in the last piece
+    std::size_t total = s.size();
+    for (const char* nl = nullptr; !nl && fill();) {
+        nl = static_cast<const char*>(std::memchr(pos_, '\n', unread()));
+        const char* stop = nl ? nl : end_;
+        while (pos_ < stop) {
+            if (last == piece) {
+                pieces.push_back(std::unique_ptr<char[]>(new char[piece]));
+                last = 0;
+            }
+            const std::size_t n = std::min(piece - last, static_cast<std::size_t>(stop - pos_));
+            std::memcpy(pieces.back().get() + last, pos_, n);
+            last += n;
+            total += n;
+            pos_ += n;
+        }
+        if (nl)
+            pos_ = nl + 1;
+    }
+    s.reserve(total);
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        s.append(pieces[k].get(), k + 1 < pieces.size() ? piece : last);
+        pieces[k].reset();
+    }
 }
 
 // How far the line runs on in what the source holds, peeked at through the

@@ -48,7 +48,8 @@ class Reader
     // Everything up to the next newline, which is consumed and not stored.
     // At the end the line holds what came before it; end if that is nothing.
     // A line longer than the buffer is gathered in s itself, sized once to
-    // the line where the source can be peeked at.
+    // the line where the source can be peeked at; elsewhere in pieces joined
+    // at its end, so that it costs at most twice its size on the way.
     [[nodiscard]] Got line(std::string& s);
 
     bool ended() const { return ended_; }
@@ -69,6 +70,7 @@ class Reader
     bool digits(std::uint64_t& value, std::uint64_t limit);
     template <class Test> void skip_while(Test test);
     std::size_t line_ahead(std::string& s);
+    void gather_line(std::string& s);
 
     Source source_;
     Peek peek_;

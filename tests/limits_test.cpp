@@ -248,7 +248,9 @@ TEST_F(LongLine, CostsTheLineNotWhatTheFileClaims)
 // A long line from a file is measured and held once, at its own size: with
 // blanks or without, ending in a newline or at the end of the file, and past
 // 1 GiB, where the room taken while measuring is let go before the line's own.
-// Through a pipe it grows as it comes, which the same limit does not hold.
+// Through a pipe it is gathered as it comes, which the same limit does not
+// hold, but within twice its size, past 1 GiB too, where a string grown as
+// it comes would need three times.
 TEST_F(LongLine, FromAFileCostsTheLineAlone)
 {
     if (harness::sanitized())
@@ -304,6 +306,15 @@ TEST_F(LongLine, FromAFileCostsTheLineAlone)
                      {.seconds = 60, .address_space_kib = limit_for(piped), .stdin_pipe = true});
     EXPECT_EQ(r.err, harness::no_memory);
     EXPECT_EQ(r.status, 1);
+
+    const std::size_t long_piped = std::size_t{1100} << 20;
+    const auto twice =
+        harness::run("wordlines", std::string(long_piped, 'x') + "\n", harness::Stdout::discarded,
+                     {.seconds = 120,
+                      .address_space_kib = base + static_cast<long>(long_piped / 1024 * 2) + 8192,
+                      .stdin_pipe = true});
+    EXPECT_EQ(twice.err, "");
+    EXPECT_EQ(twice.status, 0);
 }
 
 class ShortWrites : public harness::PosixOnly
