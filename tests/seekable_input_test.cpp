@@ -140,6 +140,25 @@ TEST_F(SeekableInput, AFailureMetWhileFailingStillHandsBack)
     EXPECT_EQ(both_at, at);
 }
 
+// Memory runs out while a long line is gathered: what the line took is used,
+// not handed back to the next program, which reads on after it.
+TEST_F(SeekableInput, ALineCutShortByMemoryKeepsWhatItTook)
+{
+    if (harness::sanitized())
+        GTEST_SKIP() << "an address-space limit cannot be set under the sanitizers";
+    const std::string line(std::size_t{64} << 20, 'x');
+    const harness::TempFile file(line + "\nrest\n");
+    const int fd = ::open(file.path(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const auto r = harness::run("wordlines", "", harness::Stdout::pipe,
+                                {.address_space_kib = 48 << 10, .stdin_fd = fd});
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    ::close(fd);
+    EXPECT_EQ(r.err, harness::no_memory);
+    EXPECT_GT(at, 0);
+    EXPECT_LE(at, static_cast<off_t>(line.size()));
+}
+
 // A program that fails leaves the offset where its dialogue stopped too.
 TEST_F(SeekableInput, AFailedDialogueHandsBackWhatItDidNotUse)
 {
