@@ -21,9 +21,12 @@
   // The terminal draws asynchronously: the page has settled only once every
   // write has been drawn.
   let drawing = 0;
-  function show(data) {
+  function show(data, drawn) {
     drawing++;
-    term.write(data, () => drawing--);
+    term.write(data, () => {
+      drawing--;
+      drawn?.();
+    });
   }
 
   // Bytes as a string of char codes 0 to 255, in pieces small enough to spread.
@@ -132,11 +135,7 @@
       const text = byteString(bytes);
       if (stream === 1) {
         this.out += text;
-        drawing++;
-        term.write(bytes.slice(), () => {
-          drawing--;
-          this.firstDrawn ??= performance.now();
-        });
+        show(bytes.slice(), () => { this.firstDrawn ??= performance.now(); });
       } else {
         this.err += text;
         show('\x1b[31m');
