@@ -2,6 +2,7 @@
 // to fail; what they ask of the operating system is in system.hpp.
 #include "console/standard.hpp"
 
+#include "console/host.hpp"
 #include "console/system.hpp"
 
 #include <algorithm>
@@ -35,6 +36,8 @@ constexpr std::size_t longest_message =
 
 // Set once both streams are made: a failure before that has nothing to flush.
 bool streams_made = false;
+// Set by the first failure: one met on its way only says its line.
+bool failing = false;
 
 void hand_back_input()
 {
@@ -47,7 +50,6 @@ void hand_back_input()
 // input is handed back first, so that such a failure cannot keep it.
 void fail(Failure failure)
 {
-    static bool failing = false;
     if (streams_made && !failing) {
         failing = true;
         hand_back_input();
@@ -57,7 +59,7 @@ void fail(Failure failure)
     char text[longest_message + 2];
     const int n = std::snprintf(text, sizeof text, "%.*s\n", static_cast<int>(m.size()), m.data());
     (void)system::write_all(system::Stream::error, text, static_cast<std::size_t>(n));
-    std::_Exit(1);
+    system::exit(1);
 }
 
 namespace {
@@ -88,11 +90,21 @@ std::size_t read_stdin(char* buf, std::size_t cap)
     return got;
 }
 
+Writer make_output()
+{
+    return Writer{write_stdout};
+}
+
+// Page-aligned, so that input opened for direct I/O reads as any other.
+Reader make_input()
+{
+    return Reader{read_stdin, std::size_t{1} << 17, 4096, system::peek_input};
+}
+
 } // namespace
 
-Writer standard_output{write_stdout};
-// Page-aligned, so that input opened for direct I/O reads as any other.
-Reader standard_input{read_stdin, std::size_t{1} << 17, 4096, system::peek_input};
+Writer standard_output = make_output();
+Reader standard_input = make_input();
 
 namespace {
 
@@ -100,13 +112,26 @@ namespace {
 struct Process
 {
     Process() { streams_made = true; }
-    ~Process()
-    {
-        standard_output.flush();
-        hand_back_input();
-    }
+    ~Process() { host::finish(); }
 } process;
 
 } // namespace
+
+namespace host {
+
+void restart()
+{
+    failing = false;
+    standard_output = make_output();
+    standard_input = make_input();
+}
+
+void finish()
+{
+    standard_output.flush();
+    hand_back_input();
+}
+
+} // namespace host
 
 } // namespace console

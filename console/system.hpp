@@ -1,7 +1,7 @@
 // What the console module asks of the operating system: standard input,
 // output and error as descriptors, and the set-up of the process. One
 // implementation serves POSIX systems (system_posix.cpp), one Windows
-// (system_windows.cpp).
+// (system_windows.cpp), one the browser and node (system_web.cpp).
 #pragma once
 
 #include <cstddef>
@@ -26,5 +26,8 @@ enum class Stream { output, error };
 
 // Every byte, waiting where the stream is not ready; false if writing failed.
 [[nodiscard]] bool write_all(Stream stream, const char* data, std::size_t size);
+
+// Ends the process at once with the status: no destructor runs, nothing more is flushed.
+[[noreturn]] void exit(int status);
 
 } // namespace console::system

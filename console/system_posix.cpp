@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -117,6 +118,11 @@ bool write_all(Stream stream, const char* data, std::size_t size)
         }
     }
     return true;
+}
+
+void exit(int status)
+{
+    std::_Exit(status);
 }
 
 } // namespace console::system

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <cstdlib>
 
 extern "C" {
 // Waits for input as the page's terminal hands it over (the program sleeps
@@ -56,6 +57,11 @@ bool write_all(Stream stream, const char* data, std::size_t size)
         size -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+void exit(int status)
+{
+    std::_Exit(status);
 }
 
 } // namespace console::system

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <cstdlib>
 
 #include <io.h>
 
@@ -52,6 +53,11 @@ bool write_all(Stream stream, const char* data, std::size_t size)
         size -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+void exit(int status)
+{
+    std::_Exit(status);
 }
 
 } // namespace console::system

@@ -8,6 +8,7 @@
 // aligned and whether the source can be peeked at; the second picks the order
 // of the reads; the rest is the input.
 #include "console/reader.hpp"
+#include "reader_model.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,89 +18,6 @@
 #include <string>
 
 namespace {
-
-struct Outcome
-{
-    console::Got got;
-    long long value;  // integer or character
-    std::string text; // word or line
-    bool operator==(const Outcome&) const = default;
-};
-
-// The same rules, written as plainly as possible over the whole input.
-class Model
-{
-  public:
-    explicit Model(std::string text) : s_(std::move(text)) {}
-
-    Outcome integer()
-    {
-        if (!skip())
-            return {console::Got::end, 0, {}};
-        std::size_t j = i_;
-        const bool negative = s_[j] == '-';
-        if (s_[j] == '-' || s_[j] == '+')
-            ++j;
-        std::size_t k = j;
-        while (k < s_.size() && s_[k] >= '0' && s_[k] <= '9')
-            ++k;
-        std::string digits = s_.substr(j, k - j);
-        digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
-        long long value = digits.size() <= 10 && k > j ? std::stoll("0" + digits) : -1;
-        if (negative)
-            value = -value;
-        const bool fits =
-            k > j && digits.size() <= 10 && value >= -2147483648LL && value <= 2147483647LL;
-        if (!fits) {
-            while (i_ < s_.size() && !console::is_whitespace(s_[i_]))
-                ++i_;
-            return {console::Got::unreadable, 0, {}};
-        }
-        i_ = k;
-        return {console::Got::value, value, {}};
-    }
-
-    Outcome word()
-    {
-        if (!skip())
-            return {console::Got::end, 0, {}};
-        const std::size_t start = i_;
-        while (i_ < s_.size() && !console::is_whitespace(s_[i_]))
-            ++i_;
-        return {console::Got::value, 0, s_.substr(start, i_ - start)};
-    }
-
-    Outcome character()
-    {
-        if (!skip())
-            return {console::Got::end, 0, {}};
-        return {console::Got::value, static_cast<unsigned char>(s_[i_++]), {}};
-    }
-
-    Outcome line()
-    {
-        if (i_ == s_.size())
-            return {console::Got::end, 0, {}};
-        const std::size_t nl = std::min(s_.find('\n', i_), s_.size());
-        std::string text = s_.substr(i_, nl - i_);
-        i_ = std::min(nl + 1, s_.size());
-        return {console::Got::value, 0, text};
-    }
-
-    bool at_end() const { return i_ == s_.size(); }
-    std::size_t used() const { return i_; }
-
-  private:
-    bool skip()
-    {
-        while (i_ < s_.size() && console::is_whitespace(s_[i_]))
-            ++i_;
-        return i_ < s_.size();
-    }
-
-    std::string s_;
-    std::size_t i_ = 0;
-};
 
 Outcome read(console::Reader& in, int kind)
 {
