@@ -8,7 +8,11 @@
 #include "console/array.hpp"
 #include "console/standard.hpp"
 
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace console {
 
@@ -39,6 +43,84 @@ template <class... Pieces> void write(const Pieces&... pieces)
 {
     standard_output.put(pieces...);
 }
+
+namespace detail {
+// Bit i set where p[i] is c, for the n <= 64 bytes at p.
+std::uint64_t separators(const char* p, std::size_t n, char c);
+} // namespace detail
+
+// The pieces of a text cut after each separator, in order: each piece but
+// the last ends with the separator, and a text that ends with it has an
+// empty last piece; an empty text has none.
+class Pieces
+{
+  public:
+    class iterator
+    {
+      public:
+        std::string_view operator*() const { return {text_.data() + start_, stop_ - start_}; }
+        iterator& operator++()
+        {
+            start_ = next_;
+            find();
+            return *this;
+        }
+        bool operator==(const iterator& other) const { return start_ == other.start_; }
+
+      private:
+        friend class Pieces;
+        iterator(std::string_view text, char separator, std::size_t start)
+            : text_(text), separator_(separator), start_(start)
+        {
+            find();
+        }
+
+        // The separators are found 64 bytes at a time, as a mask; each piece
+        // then costs one bit of it, so the pieces of a line go by at the
+        // speed of the bytes, however short they are.
+        void find()
+        {
+            const std::size_t size = text_.size();
+            if (start_ > size) {
+                stop_ = next_ = start_;
+                return;
+            }
+            while (mask_ == 0 && window_ < size) {
+                const std::size_t n = size - window_ < 64 ? size - window_ : 64;
+                mask_ = detail::separators(text_.data() + window_, n, separator_);
+                window_ += 64;
+            }
+            if (mask_ != 0) {
+                // A piece that ends the text with the separator leaves an empty one after it.
+                stop_ = next_ =
+                    window_ - 64 + static_cast<std::size_t>(std::countr_zero(mask_)) + 1;
+                mask_ &= mask_ - 1;
+            } else {
+                stop_ = size;
+                next_ = size + 1;
+            }
+        }
+
+        std::string_view text_;
+        char separator_;
+        // The piece is [start_, stop_), and the next starts at next_; past
+        // the last piece start_ is past the text.
+        std::size_t start_;
+        std::size_t stop_ = 0;
+        std::size_t next_ = 0;
+        // The separators not yet cut at in the 64 bytes before window_.
+        std::uint64_t mask_ = 0;
+        std::size_t window_ = 0;
+    };
+
+    Pieces(std::string_view text, char separator) : text_(text), separator_(separator) {}
+    iterator begin() const { return {text_, separator_, text_.empty() ? std::size_t{1} : 0}; }
+    iterator end() const { return {text_, separator_, text_.size() + 1}; }
+
+  private:
+    std::string_view text_;
+    char separator_;
+};
 
 // Remainder of truncating division, with the sign of the dividend. It is
 // defined for every pair: nothing but 0 is a multiple of 0, and -1 divides

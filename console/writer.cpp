@@ -5,7 +5,7 @@
 
 namespace console {
 
-// An integer goes into the buffer as one fixed-size copy, so the buffer holds at least that.
+// The buffer holds at least the longest integer, which is never split.
 Writer::Writer(Sink sink, std::size_t capacity)
     : sink_(std::move(sink)), capacity_(std::max(capacity, min_capacity)), buf_(new char[capacity_])
 {

@@ -1,7 +1,10 @@
 // Output gathered in a buffer and handed to a sink in large pieces.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,50 +38,100 @@ class Writer
     static constexpr std::size_t min_capacity = 16;
 
   private:
-    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324"
-                                    "25262728293031323334353637383940414243444546474849"
-                                    "50515253545556575859606162636465666768697071727374"
-                                    "75767778798081828384858687888990919293949596979899";
-
     static std::size_t most_size(std::string_view s) { return s.size(); }
     static std::size_t most_size(char) { return 1; }
-    // An integer is copied as one block of 16 bytes, of which at most 11 count.
-    static std::size_t most_size(int) { return 16; }
-
+    // A sign, two digits and a block of eight.
+    static std::size_t most_size(int) { return 11; }
+    // A short text, as most are, is copied by two fixed-size copies that may
+    // overlap, each within the text and within its place, with no call.
     static char* copy_to(char* p, std::string_view s)
     {
-        std::char_traits<char>::copy(p, s.data(), s.size());
-        return p + s.size();
+        const char* from = s.data();
+        const std::size_t n = s.size();
+        if (n > 16)
+            std::memcpy(p, from, n);
+        else if (n >= 8)
+            copy_ends<8>(p, from, n);
+        else if (n >= 4)
+            copy_ends<4>(p, from, n);
+        else if (n > 0) {
+            p[0] = from[0];
+            p[n / 2] = from[n / 2];
+            p[n - 1] = from[n - 1];
+        }
+        return p + n;
+    }
+    template <std::size_t k> static void copy_ends(char* p, const char* from, std::size_t n)
+    {
+        std::memcpy(p, from, k);
+        std::memcpy(p + n - k, from + n - k, k);
     }
     static char* copy_to(char* p, char c)
     {
         *p = c;
         return p + 1;
     }
+    // An integer below 10^8 is its eight digits made at once, shifted past
+    // its leading zeros and stored as one block of eight bytes, of which the
+    // digits count; one above has its first one or two digits in front, made
+    // the same way. Signs and lengths that vary from number to number are no
+    // guess for a branch: the sign is stored always and counted if it is one.
     static char* copy_to(char* out, int v)
     {
-        // Digits two at a time from the right, then one fixed-size copy.
-        char text[32] = {};
-        char* const end = text + 16;
+        const bool negative = v < 0;
+        auto u = static_cast<std::uint32_t>(v);
+        u = negative ? 0u - u : u;
+        *out = '-';
+        out += negative;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::uint64_t digits = 0;
+            std::size_t n = 8;
+            if (u >= 100000000) {
+                const std::uint32_t high = u / 100000000; // 1 to 42
+                const std::size_t first = high >= 10 ? 2 : 1;
+                const auto two =
+                    static_cast<std::uint16_t>(('0' + high / 10) | ('0' + high % 10) << 8);
+                const auto shown = static_cast<std::uint16_t>(two >> (8 * (2 - first)));
+                std::memcpy(out, &shown, 2);
+                out += first;
+                digits = eight_digits(u % 100000000);
+            } else {
+                n = digit_count(u);
+                digits = eight_digits(u) >> (8 * (8 - n));
+            }
+            std::memcpy(out, &digits, 8);
+            return out + n;
+        }
+        char* const end = out + digit_count(u);
         char* p = end;
-        auto u = static_cast<unsigned>(v);
-        if (v < 0)
-            u = 0u - u;
-        while (u >= 100) {
-            p -= 2;
-            std::char_traits<char>::copy(p, pairs + 2 * (u % 100), 2);
-            u /= 100;
-        }
-        if (u >= 10) {
-            p -= 2;
-            std::char_traits<char>::copy(p, pairs + 2 * u, 2);
-        } else {
-            *--p = static_cast<char>('0' + u);
-        }
-        if (v < 0)
-            *--p = '-';
-        std::char_traits<char>::copy(out, p, 16);
-        return out + (end - p);
+        do
+            *--p = static_cast<char>('0' + u % 10);
+        while ((u /= 10) != 0);
+        return end;
+    }
+    // The eight digits of v < 10^8, leading zeros too, the first in the
+    // lowest byte: two lanes of four digits, four of two, eight of one.
+    // Each division is a multiplication and a shift, exact below 10^4 and
+    // 10^2, and no lane carries into the next.
+    static std::uint64_t eight_digits(std::uint32_t v)
+    {
+        std::uint64_t x = (v / 10000) | (std::uint64_t{v % 10000} << 32);
+        const std::uint64_t hundreds = ((x * 5243) >> 19) & 0x0000007F0000007Fu;
+        x = hundreds | ((x - hundreds * 100) << 16);
+        const std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000Fu;
+        x = tens | ((x - tens * 10) << 8);
+        return x + 0x3030303030303030u;
+    }
+    static std::size_t digit_count(std::uint32_t u)
+    {
+        static constexpr std::uint32_t powers[] = {
+            1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+        // A multiple of ten is never one less than a power of ten: u | 1
+        // has the digits of u, and 0 has one.
+        const std::uint32_t w = u | 1;
+        // log10(2) is about 1233 / 4096: this is the count, or one more.
+        const auto t = static_cast<std::size_t>(std::bit_width(w)) * 1233 >> 12;
+        return t + (w >= powers[t]);
     }
 
     void put_long(std::string_view s);

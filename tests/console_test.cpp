@@ -355,6 +355,44 @@ TEST(Writer, IntegersInPlainDecimal)
     EXPECT_EQ(text, "0 7 -7 10 -100 2147483647 -2147483648 ");
 }
 
+// Every count of digits meets its edges: a power of ten and one below it.
+TEST(Writer, IntegersAtEveryCountOfDigits)
+{
+    const auto text = written(
+        [](console::Writer& out) {
+            for (long long p = 1; p <= 1000000000; p *= 10)
+                for (const long long v : {p - 1, p, p + 1, -(p - 1), -p, -(p + 1)})
+                    out.put(static_cast<int>(v), ' ');
+            out.put(INT_MAX, ' ', INT_MIN);
+        },
+        console::Writer::min_capacity);
+    std::string want;
+    for (long long p = 1; p <= 1000000000; p *= 10)
+        for (const long long v : {p - 1, p, p + 1, -(p - 1), -p, -(p + 1)})
+            want += std::to_string(v) + ' ';
+    EXPECT_EQ(text, want + "2147483647 -2147483648");
+}
+
+// Texts of every short length, taken from a longer one at several places and
+// written one after another, so that each way of copying a short text meets
+// every place in the buffer.
+TEST(Writer, ShortTextsOfEveryLength)
+{
+    static const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    const auto text = written(
+        [](console::Writer& out) {
+            for (std::size_t n = 0; n <= 33; ++n)
+                for (std::size_t before = 0; before < console::Writer::min_capacity; ++before)
+                    out.put(std::string_view(letters).substr(before % 3, n), '|');
+        },
+        console::Writer::min_capacity + 5);
+    std::string want;
+    for (std::size_t n = 0; n <= 33; ++n)
+        for (std::size_t before = 0; before < console::Writer::min_capacity; ++before)
+            want += letters.substr(before % 3, n) + '|';
+    EXPECT_EQ(text, want);
+}
+
 TEST(Writer, KeepsOrderAcrossFullBuffersAndLongTexts)
 {
     const auto text = written(
@@ -402,6 +440,58 @@ TEST(Writer, SeveralPiecesPastTheEndFromEveryOffset)
         out.put("ab", 'c', -123, longer, '\n', "end");
         out.flush();
         EXPECT_EQ(sink, std::string(offset, '.') + "tomb[2147483647]=\nabc-123" + longer + "\nend");
+    }
+}
+
+std::vector<std::string> cut(std::string_view text, char separator)
+{
+    std::vector<std::string> pieces;
+    for (const std::string_view piece : console::Pieces(text, separator))
+        pieces.emplace_back(piece);
+    return pieces;
+}
+
+TEST(Pieces, CutAfterEachSeparator)
+{
+    struct Case
+    {
+        std::string text;
+        std::vector<std::string> pieces;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {" ", {" ", ""}},
+        {"one two", {"one ", "two"}},
+        {"one two ", {"one ", "two ", ""}},
+        {"  a", {" ", " ", "a"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cut(c.text, ' '), c.pieces) << '"' << c.text << '"';
+}
+
+// Separators at every place around the 64-byte windows the search takes,
+// against the cut made a character at a time.
+TEST(Pieces, AcrossTheWindowsOfTheSearch)
+{
+    for (std::size_t length = 0; length <= 200; ++length) {
+        for (const std::size_t every : {1, 2, 7, 63, 64, 65, 1000}) {
+            std::string text(length, 'x');
+            for (std::size_t i = every - 1; i < length; i += every)
+                text[i] = ' ';
+            std::vector<std::string> want;
+            std::string piece;
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                piece += text[i];
+                if (text[i] == ' ') {
+                    want.push_back(piece);
+                    piece.clear();
+                }
+                if (i + 1 == text.size())
+                    want.push_back(piece);
+            }
+            EXPECT_EQ(cut(text, ' '), want) << length << " bytes, a blank every " << every;
+        }
     }
 }
 
