@@ -18,25 +18,71 @@ namespace console {
 
 namespace {
 
-// Whether the eight bytes at p are all decimal digits, and if so the number
-// they make: the first byte must be the lowest, as on a little-endian machine.
-bool eight_digits(const char* p, std::uint64_t& number)
+// The eight bytes at p less '0' each, and a mask with the high bit of each
+// byte that is no digit; the first byte must be the lowest, as on a
+// little-endian machine. A digit becomes 0 to 9. A byte below '0' wraps to
+// 0x80 or more; its borrow reaches only later bytes, so the first bad byte
+// shows as it is. 0 to 9 plus 0x76 stays below 0x80, 10 and more reaches
+// it; a carry comes only out of a byte that is bad already.
+std::uint64_t less_zeros(const char* p, std::uint64_t& bad)
 {
     std::uint64_t v;
     std::memcpy(&v, p, 8);
-    // A digit becomes 0 to 9. A byte below '0' wraps to 0x80 or more; its
-    // borrow reaches only later bytes, so the first bad byte shows as it is.
     v -= 0x3030303030303030u;
-    // 0 to 9 plus 0x76 stays below 0x80, 10 and more reaches it; a carry
-    // comes only out of a byte that is bad already.
-    if (((v | (v + 0x7676767676767676u)) & 0x8080808080808080u) != 0)
-        return false;
-    // Pairs of digits, then fours, then all eight.
+    bad = (v | (v + 0x7676767676767676u)) & 0x8080808080808080u;
+    return v;
+}
+
+// The number that eight digit values make, the first in the lowest byte:
+// pairs of digits, then fours, then all eight.
+std::uint64_t eight_digit_value(std::uint64_t v)
+{
     v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
     v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
-    v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
-    number = v;
+    return (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
+}
+
+// Whether the eight bytes at p are all decimal digits, and if so the number they make.
+bool eight_digits(const char* p, std::uint64_t& number)
+{
+    std::uint64_t bad = 0;
+    const std::uint64_t v = less_zeros(p, bad);
+    if (bad != 0)
+        return false;
+    number = eight_digit_value(v);
     return true;
+}
+
+// The number of one to ten digits at p, of which at least 16 bytes can be
+// read, and where its digits end; nullptr where the run of digits is
+// empty or longer, or the machine is not little-endian. The first byte that
+// is no digit is found in the mask, and the digits before it are made into
+// the number together, with no branch on their count.
+const char* short_number(const char* p, std::uint64_t& value)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t bad = 0;
+        const std::uint64_t first = less_zeros(p, bad);
+        if (bad != 0) {
+            const auto n = static_cast<unsigned>(std::countr_zero(bad)) / 8;
+            if (n == 0)
+                return nullptr;
+            // The digits move to the top; the bytes after them fall off it.
+            value = eight_digit_value(first << (8 * (8 - n)));
+            return p + n;
+        }
+        const std::uint64_t second = less_zeros(p + 8, bad);
+        const auto n = static_cast<unsigned>(std::countr_zero(bad | std::uint64_t{1} << 63)) / 8;
+        if (n > 2)
+            return nullptr;
+        // The last digits as a pair, the first in the lower byte, shifted
+        // as the first eight are: no digit, one, or two.
+        static constexpr std::uint64_t scale[] = {1, 10, 100};
+        const std::uint64_t pair = (second << (8 * (2 - n))) & 0xFFFF;
+        value = eight_digit_value(first) * scale[n] + (pair & 0xFF) * 10 + (pair >> 8);
+        return p + 8 + n;
+    }
+    return nullptr;
 }
 
 // The digits from p on, added to value, which stops growing once past limit,
@@ -150,9 +196,13 @@ Got Reader::integer(int& x)
     if (!skip_whitespace())
         return Got::end;
     const bool negative = sign();
-    const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
+    const std::uint64_t limit = 2147483647u + std::uint64_t{negative};
     std::uint64_t value = 0;
-    if (!digits(value, limit) || value > limit) {
+    // Nearly every number lies whole in the buffer with a byte after it.
+    const char* const stop = end_ - pos_ >= 16 ? short_number(pos_, value) : nullptr;
+    if (stop)
+        pos_ = stop;
+    if ((!stop && !digits(value, limit)) || value > limit) {
         skip_while([](char c) { return !is_whitespace(c); });
         return Got::unreadable;
     }
@@ -161,12 +211,13 @@ Got Reader::integer(int& x)
     return Got::value;
 }
 
-// An optional '+' or '-'; true for '-'.
+// An optional '+' or '-'; true for '-'. Numbers of either sign in turn are
+// no guess for a branch: the sign is stepped over by adding.
 bool Reader::sign()
 {
-    const bool negative = *pos_ == '-';
-    if (negative || *pos_ == '+')
-        ++pos_;
+    const char c = *pos_;
+    const bool negative = c == '-';
+    pos_ += static_cast<int>(negative) | static_cast<int>(c == '+');
     return negative;
 }
 
