@@ -1,6 +1,8 @@
 // The letters of an array of words: stored behind their lengths, read back as views.
 #include "console/array.hpp"
 
+#include "console/bytes.hpp"
+
 #include <cstring>
 
 namespace console {
@@ -40,16 +42,16 @@ const char* Letters::store(std::string_view w)
         room_ -= need;
     } else if (need > block / 4) {
         // A long word gets a block of its own; what is left of the last block stays in use.
-        blocks_.push_back(uninitialised(need));
+        blocks_.push_back(uninitialised(need + readable));
         at = blocks_.back().get();
     } else {
-        blocks_.push_back(uninitialised(block));
+        blocks_.push_back(uninitialised(block + readable));
         at = blocks_.back().get();
         free_ = at + need;
         room_ = block - need;
     }
     std::memcpy(at, length, k);
-    std::memcpy(at + k, w.data(), w.size());
+    copy_bytes(at + k, w.data(), w.size());
     return at;
 }
 

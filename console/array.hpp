@@ -80,6 +80,10 @@ class Letters
     const char* store(std::string_view w);
     static std::string_view word_at(const char* p);
 
+    // Bytes that can be read from the start of any word's letters, within
+    // its block, whatever the word's length: each block has them spare at its end.
+    static constexpr std::size_t readable = 16;
+
   private:
     static constexpr std::size_t block = std::size_t{1} << 16;
 
@@ -98,7 +102,17 @@ template <> class InputArray<std::string>
     class Element
     {
       public:
-        operator std::string() const { return std::string(view()); }
+        operator std::string() const
+        {
+            const std::string_view w = view();
+            // A short word is copied as a fixed length, which its block
+            // holds from its start, and cut to its own: a copy with no call.
+            // One string is made and returned, so it is not moved.
+            constexpr std::size_t fixed = detail::Letters::readable - 1;
+            std::string s = w.size() - 1 < fixed ? std::string(w.data(), fixed) : std::string(w);
+            s.resize(w.size());
+            return s;
+        }
         std::string_view view() const;
         // The next word from in; at the end of input the element is empty.
         void read(Reader& in) const;

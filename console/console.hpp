@@ -58,7 +58,10 @@ class Pieces
     class iterator
     {
       public:
-        std::string_view operator*() const { return {text_.data() + start_, stop_ - start_}; }
+        Piece operator*() const
+        {
+            return {{text_.data() + start_, stop_ - start_}, text_.size() - start_};
+        }
         iterator& operator++()
         {
             start_ = next_;

@@ -1,6 +1,9 @@
 // Output gathered in a buffer and handed to a sink in large pieces.
 #pragma once
 
+#include "console/bytes.hpp"
+
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +14,15 @@
 #include <string_view>
 
 namespace console {
+
+// A text that lies in a longer one, which can be read from the text's start
+// up to readable bytes: the writer may copy more of it than the text.
+struct Piece
+{
+    std::string_view text;
+    std::size_t readable;
+    operator std::string_view() const { return text; }
+};
 
 class Writer
 {
@@ -42,29 +54,20 @@ class Writer
     static std::size_t most_size(char) { return 1; }
     // A sign, two digits and a block of eight.
     static std::size_t most_size(int) { return 11; }
-    // A short text, as most are, is copied by two fixed-size copies that may
-    // overlap, each within the text and within its place, with no call.
     static char* copy_to(char* p, std::string_view s)
     {
-        const char* from = s.data();
-        const std::size_t n = s.size();
-        if (n > 16)
-            std::memcpy(p, from, n);
-        else if (n >= 8)
-            copy_ends<8>(p, from, n);
-        else if (n >= 4)
-            copy_ends<4>(p, from, n);
-        else if (n > 0) {
-            p[0] = from[0];
-            p[n / 2] = from[n / 2];
-            p[n - 1] = from[n - 1];
-        }
-        return p + n;
+        detail::copy_bytes(p, s.data(), s.size());
+        return p + s.size();
     }
-    template <std::size_t k> static void copy_ends(char* p, const char* from, std::size_t n)
+    // A short piece is copied as one block of 16 bytes, of which its own count.
+    static constexpr std::size_t block = 16;
+    static std::size_t most_size(const Piece& s) { return std::max(s.text.size(), block); }
+    static char* copy_to(char* p, const Piece& s)
     {
-        std::memcpy(p, from, k);
-        std::memcpy(p + n - k, from + n - k, k);
+        if (s.text.size() > block || s.readable < block)
+            return copy_to(p, s.text);
+        std::memcpy(p, s.text.data(), block);
+        return p + s.text.size();
     }
     static char* copy_to(char* p, char c)
     {
@@ -135,6 +138,7 @@ class Writer
     }
 
     void put_long(std::string_view s);
+    void put_long(const Piece& s) { put_long(s.text); }
     void put_long(char c) { put(c); }
     void put_long(int v) { put(v); }
 

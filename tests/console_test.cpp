@@ -393,6 +393,27 @@ TEST(Writer, ShortTextsOfEveryLength)
     EXPECT_EQ(text, want);
 }
 
+// Pieces of a longer text, which the writer may read past their end up to
+// the text's: from every start, of every length, some near the text's end.
+TEST(Writer, PiecesOfATextAreWrittenAsThemselves)
+{
+    static const std::string line = "one two three four five six seven eight nine ten";
+    const auto text = written(
+        [](console::Writer& out) {
+            for (std::size_t start = 0; start < line.size(); ++start)
+                for (std::size_t n = 0; start + n <= line.size() && n <= 20; ++n)
+                    out.put(console::Piece{std::string_view(line).substr(start, n),
+                                           line.size() - start},
+                            '|');
+        },
+        console::Writer::min_capacity + 3);
+    std::string want;
+    for (std::size_t start = 0; start < line.size(); ++start)
+        for (std::size_t n = 0; start + n <= line.size() && n <= 20; ++n)
+            want += line.substr(start, n) + '|';
+    EXPECT_EQ(text, want);
+}
+
 TEST(Writer, KeepsOrderAcrossFullBuffersAndLongTexts)
 {
     const auto text = written(

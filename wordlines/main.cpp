@@ -2,7 +2,6 @@
 #include "console/console.hpp"
 
 #include <string>
-#include <string_view>
 #include <utility>
 
 void feldolgoz(std::string a, char c);
@@ -23,6 +22,6 @@ void feldolgoz(std::string a, char c)
     // Each piece is eredm when it is written: the characters up to and with
     // a separator, or up to the last; a line that ends with the separator
     // ends with an empty piece.
-    for (const std::string_view eredm : console::Pieces(a, c))
+    for (const console::Piece eredm : console::Pieces(a, c))
         console::line(eredm);
 }

@@ -1,0 +1,31 @@
+// A copy of a few bytes, as most texts here are, without a call.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+
+namespace console::detail {
+
+// Up to 16 bytes go as two fixed-size copies that may overlap, each within
+// the source and within the place; more go through memcpy.
+inline void copy_bytes(char* to, const char* from, std::size_t n)
+{
+    const auto ends = [&](auto k) {
+        std::memcpy(to, from, k);
+        std::memcpy(to + n - k, from + n - k, k);
+    };
+    if (n > 16)
+        std::memcpy(to, from, n);
+    else if (n >= 8)
+        ends(std::integral_constant<std::size_t, 8>{});
+    else if (n >= 4)
+        ends(std::integral_constant<std::size_t, 4>{});
+    else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
+} // namespace console::detail
