@@ -11,7 +11,8 @@ namespace detail {
 
 namespace {
 
-// Uninitialised: every letter is written before it is read. Emscripten's
+// Uninitialised: every letter is written before it is used (a short word's
+// fixed-size copy takes bytes past it too, and drops them). Emscripten's
 // libc++ has no make_unique_for_overwrite.
 std::unique_ptr<char[]> uninitialised(std::size_t size)
 {

@@ -92,9 +92,7 @@ class Writer
             if (u >= 100000000) {
                 const std::uint32_t high = u / 100000000; // 1 to 42
                 const std::size_t first = high >= 10 ? 2 : 1;
-                const auto two =
-                    static_cast<std::uint16_t>(('0' + high / 10) | ('0' + high % 10) << 8);
-                const auto shown = static_cast<std::uint16_t>(two >> (8 * (2 - first)));
+                const auto shown = static_cast<std::uint16_t>(pair(high) >> (8 * (2 - first)));
                 std::memcpy(out, &shown, 2);
                 out += first;
                 digits = eight_digits(u % 100000000);
@@ -113,18 +111,26 @@ class Writer
         return end;
     }
     // The eight digits of v < 10^8, leading zeros too, the first in the
-    // lowest byte: two lanes of four digits, four of two, eight of one.
-    // Each division is a multiplication and a shift, exact below 10^4 and
-    // 10^2, and no lane carries into the next.
+    // lowest byte: four pairs from the table, each found by a
+    // multiplication and a shift (exact below 10^4).
     static std::uint64_t eight_digits(std::uint32_t v)
     {
-        std::uint64_t x = (v / 10000) | (std::uint64_t{v % 10000} << 32);
-        const std::uint64_t hundreds = ((x * 5243) >> 19) & 0x0000007F0000007Fu;
-        x = hundreds | ((x - hundreds * 100) << 16);
-        const std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000Fu;
-        x = tens | ((x - tens * 10) << 8);
-        return x + 0x3030303030303030u;
+        const std::uint32_t high = v / 10000;
+        const std::uint32_t low = v % 10000;
+        const std::uint32_t a = (high * 5243) >> 19;
+        const std::uint32_t b = (low * 5243) >> 19;
+        return pair(a) | pair(high - a * 100) << 16 | pair(b) << 32 | pair(low - b * 100) << 48;
     }
+    static std::uint64_t pair(std::uint32_t k)
+    {
+        std::uint16_t two;
+        std::memcpy(&two, pairs + 2 * k, 2);
+        return two;
+    }
+    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324"
+                                    "25262728293031323334353637383940414243444546474849"
+                                    "50515253545556575859606162636465666768697071727374"
+                                    "75767778798081828384858687888990919293949596979899";
     static std::size_t digit_count(std::uint32_t u)
     {
         static constexpr std::uint32_t powers[] = {

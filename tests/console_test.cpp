@@ -496,7 +496,7 @@ TEST(Pieces, CutAfterEachSeparator)
 TEST(Pieces, AcrossTheWindowsOfTheSearch)
 {
     for (std::size_t length = 0; length <= 200; ++length) {
-        for (const std::size_t every : {1, 2, 7, 63, 64, 65, 1000}) {
+        for (const std::size_t every : {1u, 2u, 7u, 63u, 64u, 65u, 1000u}) {
             std::string text(length, 'x');
             for (std::size_t i = every - 1; i < length; i += every)
                 text[i] = ' ';
