@@ -311,7 +311,9 @@ Got Reader::line(std::string& s)
 // new one of twice the size, three times the line at worst.
 void Reader::gather_line(std::string& s)
 {
-    constexpr std::size_t piece = std::size_t{1} << 20;
+    // Small enough to come from the allocator's heap: a larger block is
+    // mapped on its own, with a page for the allocator's few bytes before it.
+    constexpr std::size_t piece = std::size_t{1} << 16;
     std::vector<std::unique_ptr<char[]>> pieces;
     std::size_t last = piece; // bytes in the last piece
     std::size_t total = s.size();
