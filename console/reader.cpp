@@ -24,7 +24,7 @@ namespace {
 // 0x80 or more; its borrow reaches only later bytes, so the first bad byte
 // shows as it is. 0 to 9 plus 0x76 stays below 0x80, 10 and more reaches
 // it; a carry comes only out of a byte that is bad already.
-std::uint64_t less_zeros(const char* p, std::uint64_t& bad)
+std::uint64_t digit_values(const char* p, std::uint64_t& bad)
 {
     std::uint64_t v;
     std::memcpy(&v, p, 8);
@@ -46,7 +46,7 @@ std::uint64_t eight_digit_value(std::uint64_t v)
 bool eight_digits(const char* p, std::uint64_t& number)
 {
     std::uint64_t bad = 0;
-    const std::uint64_t v = less_zeros(p, bad);
+    const std::uint64_t v = digit_values(p, bad);
     if (bad != 0)
         return false;
     number = eight_digit_value(v);
@@ -62,7 +62,7 @@ const char* short_number(const char* p, std::uint64_t& value)
 {
     if constexpr (std::endian::native == std::endian::little) {
         std::uint64_t bad = 0;
-        const std::uint64_t first = less_zeros(p, bad);
+        const std::uint64_t first = digit_values(p, bad);
         if (bad != 0) {
             const auto n = static_cast<unsigned>(std::countr_zero(bad)) / 8;
             if (n == 0)
@@ -71,7 +71,7 @@ const char* short_number(const char* p, std::uint64_t& value)
             value = eight_digit_value(first << (8 * (8 - n)));
             return p + n;
         }
-        const std::uint64_t second = less_zeros(p + 8, bad);
+        const std::uint64_t second = digit_values(p + 8, bad);
         const auto n = static_cast<unsigned>(std::countr_zero(bad | std::uint64_t{1} << 63)) / 8;
         if (n > 2)
             return nullptr;

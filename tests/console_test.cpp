@@ -206,6 +206,38 @@ TEST_P(ReaderTest, NumbersEndBeforeAByteThatCannotContinueThem)
     }
 }
 
+// Numbers of every length up to eleven digits, some with leading zeros, of
+// each sign, from every place in a 64-byte buffer: whole in it with a byte
+// after it, as most are read, and cut by its end. After a letter the number
+// is read and the letter is a token of its own; after one that does not fit,
+// both go.
+TEST(ReaderNumbers, EveryLengthAtEveryPlaceInTheBuffer)
+{
+    std::vector<std::string> numbers;
+    for (std::size_t length = 1; length <= 11; ++length)
+        numbers.push_back(std::string("21474836489").substr(0, length));
+    numbers.insert(numbers.end(), {"000000000012", "0000000002147483647", "00000000"});
+    for (std::size_t before = 0; before < 64; ++before) {
+        std::string text(before, ' ');
+        std::string want;
+        std::size_t reads = 0;
+        for (std::size_t k = 0; k < numbers.size(); ++k) {
+            for (const std::string sign : {"", "-", "+"}) {
+                const std::string token = sign + numbers[k];
+                const long long v = std::stoll(token);
+                const bool letter = k % 2 == 1;
+                text += token + (letter ? "x " : "\n");
+                const bool fits = v >= INT_MIN && v <= INT_MAX;
+                want += fits ? std::to_string(v) + (letter ? "|?|" : "|") : "?|";
+                reads += fits && letter ? 2 : 1;
+            }
+        }
+        SCOPED_TRACE(std::to_string(before) + " blanks before");
+        auto in = reader_over(text, 1 << 20, 64);
+        EXPECT_EQ(script(in, std::string(reads, 'i')) + "|", want);
+    }
+}
+
 TEST(ReaderEnd, EndIsFinalAndReadsNoMore)
 {
     int calls = 0;
