@@ -311,9 +311,10 @@ Got Reader::line(std::string& s)
 // new one of twice the size, three times the line at worst.
 void Reader::gather_line(std::string& s)
 {
-    // Small enough to come from the allocator's heap: a larger block is
-    // mapped on its own, with a page for the allocator's few bytes before it.
-    constexpr std::size_t piece = std::size_t{1} << 16;
+    // Each piece is mapped on its own, and so given back as soon as it is
+    // let go; a little under 1 MiB, so that it fills its mapping together
+    // with the allocator's few bytes in front, where 1 MiB would take a page more.
+    constexpr std::size_t piece = (std::size_t{1} << 20) - 64;
     std::vector<std::unique_ptr<char[]>> pieces;
     std::size_t last = piece; // bytes in the last piece
     std::size_t total = s.size();
