@@ -345,10 +345,10 @@ namespace {
 
 // Said on standard error, and kept in the file KONZOL_RESTARTS names, so that
 // the run as a whole can tell how often it happened.
-void note_restart(std::string_view program)
+void note_restart(std::string_view program, std::string_view what)
 {
-    const std::string line = "harness: Wine did not start " + std::string(program) +
-                             " (status 1, nothing written); it is started again\n";
+    const std::string line = "harness: Wine " + std::string(what) + " " + std::string(program) +
+                             "; it is started again\n";
     std::fputs(line.c_str(), stderr);
     if (const char* log = std::getenv("KONZOL_RESTARTS")) {
         const int fd = ::open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
@@ -365,11 +365,21 @@ Result run(std::string_view program, std::string_view input, Stdout where, Optio
 {
     Result r = run_once(program, input, where, options);
     // Now and then Wine fails to start a program: status 1 with nothing
-    // written, which no program of ours ends with. That start is made again.
-    for (int tries = 1; windows() && !options.native && tries < 3 && r.status == 1 &&
-                        r.out.empty() && r.err.empty();
-         ++tries) {
-        note_restart(program);
+    // written, which no program of ours ends with. Once in a few thousand
+    // runs its own loader fails as the process ends, and says so. Such a
+    // run is made again.
+    const auto wine_failed = [](const Result& r) -> const char* {
+        if (r.status == 1 && r.out.empty() && r.err.empty())
+            return "did not start (status 1, nothing written)";
+        if (r.status == 127 && r.err.find("Inconsistency detected by ld.so") != std::string::npos)
+            return "failed in its loader (status 127)";
+        return nullptr;
+    };
+    for (int tries = 1; windows() && !options.native && tries < 3; ++tries) {
+        const char* what = wine_failed(r);
+        if (!what)
+            break;
+        note_restart(program, what);
         r = run_once(program, input, where, options);
     }
     return r;
