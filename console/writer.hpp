@@ -95,10 +95,10 @@ class Writer
                 const auto shown = static_cast<std::uint16_t>(pair(high) >> (8 * (2 - first)));
                 std::memcpy(out, &shown, 2);
                 out += first;
-                digits = eight_digits(u % 100000000);
+                digits = eight_digit_text(u % 100000000);
             } else {
                 n = digit_count(u);
-                digits = eight_digits(u) >> (8 * (8 - n));
+                digits = eight_digit_text(u) >> (8 * (8 - n));
             }
             std::memcpy(out, &digits, 8);
             return out + n;
@@ -113,7 +113,7 @@ class Writer
     // The eight digits of v < 10^8, leading zeros too, the first in the
     // lowest byte: four pairs from the table, each found by a
     // multiplication and a shift (exact below 10^4).
-    static std::uint64_t eight_digits(std::uint32_t v)
+    static std::uint64_t eight_digit_text(std::uint32_t v)
     {
         const std::uint32_t high = v / 10000;
         const std::uint32_t low = v % 10000;
@@ -138,7 +138,7 @@ class Writer
         // A multiple of ten is never one less than a power of ten: u | 1
         // has the digits of u, and 0 has one.
         const std::uint32_t w = u | 1;
-        // log10(2) is about 1233 / 4096: this is the count, or one more.
+        // log10(2) is about 1233 / 4096: this is the count, or one less.
         const auto t = static_cast<std::size_t>(std::bit_width(w)) * 1233 >> 12;
         return t + (w >= powers[t]);
     }
