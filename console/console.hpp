@@ -44,6 +44,29 @@ template <class... Pieces> void write(const Pieces&... pieces)
     standard_output.put(pieces...);
 }
 
+// Texts, characters and integers made into one text once, for a line that is
+// said again and again: it is then copied as it stands, a short one as one
+// block, with nothing to make.
+class Text
+{
+  public:
+    template <class... Parts> explicit Text(const Parts&... parts)
+    {
+        Writer made([this](const char* data, std::size_t size) { text_.append(data, size); },
+                    Writer::min_capacity);
+        made.put(parts...);
+        made.flush();
+        size_ = text_.size();
+        // What the writer may read past the end, when it copies it as a block.
+        text_.resize(size_ + Writer::block);
+    }
+    operator Piece() const { return {{text_.data(), size_}, text_.size()}; }
+
+  private:
+    std::string text_;
+    std::size_t size_ = 0;
+};
+
 namespace detail {
 // Bit i set where p[i] is c, for the n <= 64 bytes at p.
 std::uint64_t separators(const char* p, std::size_t n, char c);

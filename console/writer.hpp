@@ -48,6 +48,8 @@ class Writer
     void flush();
 
     static constexpr std::size_t min_capacity = 16;
+    // A short piece is copied as one block of this many bytes, of which its own count.
+    static constexpr std::size_t block = 16;
 
   private:
     static std::size_t most_size(std::string_view s) { return s.size(); }
@@ -59,8 +61,6 @@ class Writer
         detail::copy_bytes(p, s.data(), s.size());
         return p + s.size();
     }
-    // A short piece is copied as one block of 16 bytes, of which its own count.
-    static constexpr std::size_t block = 16;
     static std::size_t most_size(const Piece& s) { return std::max(s.text.size(), block); }
     static char* copy_to(char* p, const Piece& s)
     {

@@ -496,6 +496,37 @@ TEST(Writer, SeveralPiecesPastTheEndFromEveryOffset)
     }
 }
 
+// A text made once writes as its parts do, whatever its length (short ones
+// go as one block, long ones past the buffer's size) and wherever the buffer stands.
+TEST(Text, WritesAsItsPartsWouldAtEveryPlaceInTheBuffer)
+{
+    constexpr std::size_t cap = console::Writer::min_capacity;
+    struct Case
+    {
+        console::Text text;
+        std::string parts;
+    };
+    const Case cases[] = {
+        {console::Text('{'), "{"},
+        {console::Text("{", 1900, "-", 2009, "}-ig"), "{1900-2009}-ig"},
+        {console::Text("exactly sixteen!"), "exactly sixteen!"},
+        {console::Text("seventeen bytes..", -2147483647 - 1, ' ', std::string(40, 'x')),
+         "seventeen bytes..-2147483648 " + std::string(40, 'x')},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t before = 0; before <= cap; ++before) {
+            SCOPED_TRACE("\"" + c.parts + "\" behind " + std::to_string(before));
+            std::string sink;
+            console::Writer out([&sink](const char* p, std::size_t n) { sink.append(p, n); }, cap);
+            out.put(std::string(before, '.'));
+            out.put("<", c.text, ">");
+            out.put(c.text, '\n');
+            out.flush();
+            EXPECT_EQ(sink, std::string(before, '.') + "<" + c.parts + ">" + c.parts + "\n");
+        }
+    }
+}
+
 std::vector<std::string> cut(std::string_view text, char separator)
 {
     std::vector<std::string> pieces;

@@ -27,10 +27,12 @@ int main()
 
 int bekerdezes(int x, int y, int& ertek)
 {
-    console::line("{", x, "-", y, "}-ig");
+    // Said again with each refusal, the bounds are made into their text once.
+    const console::Text hatarok("{", x, "-", y, "}-ig");
+    console::line(hatarok);
     while (!console::read_integer(ertek) || ertek < x || ertek > y) {
         console::line("hibas adat");
-        console::line("beirhato ertekek:{", x, "-", y, "}-ig");
+        console::line("beirhato ertekek:", hatarok);
     }
     return ertek;
 }
