@@ -25,8 +25,9 @@ std::unique_ptr<char[]> uninitialised(std::size_t size)
 
 } // namespace
 
-const char* Letters::store(std::string_view w)
+const char* Letters::store(const Piece& word)
 {
+    const std::string_view w = word.text;
     // The length goes in front of the letters, seven bits a byte, lowest
     // first: one byte for a word of up to 127 letters.
     char length[10];
@@ -52,7 +53,12 @@ const char* Letters::store(std::string_view w)
         room_ = block - need;
     }
     std::memcpy(at, length, k);
-    copy_bytes(at + k, w.data(), w.size());
+    // A short word that can be read on goes as one fixed block, with no
+    // branch on its length; the block has room for it past the letters.
+    if (w.size() <= readable && word.readable >= readable)
+        std::memcpy(at + k, w.data(), readable);
+    else
+        copy_bytes(at + k, w.data(), w.size());
     return at;
 }
 
@@ -81,10 +87,10 @@ void InputArray<std::string>::Element::read(Reader& in) const
     // The place is taken before the read: the read may meet the end of input,
     // after which no place is made.
     const char*& place = array_->words_[i_];
-    std::string_view w;
+    Piece w{};
     // At the end of input the view is empty, as the element must then be.
     (void)in.word(w, array_->spill_);
-    place = w.empty() ? nullptr : array_->letters_.store(w);
+    place = w.text.empty() ? nullptr : array_->letters_.store(w);
 }
 
 } // namespace console

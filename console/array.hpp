@@ -77,7 +77,7 @@ class Letters
 {
   public:
     // Copies the word in and returns where it lies.
-    const char* store(std::string_view w);
+    const char* store(const Piece& w);
     static std::string_view word_at(const char* p);
 
     // Bytes that can be read from the start of any word's letters, within

@@ -1,9 +1,24 @@
-// A copy of a few bytes, as most texts here are, without a call.
+// Texts that can be read past their end, and a copy of a few bytes, as most
+// texts here are, without a call.
 #pragma once
 
 #include <cstddef>
 #include <cstring>
+#include <string_view>
 #include <type_traits>
+
+namespace console {
+
+// A text that lies in a longer one, which can be read from the text's start
+// up to readable bytes: a copy may take more of it than the text.
+struct Piece
+{
+    std::string_view text;
+    std::size_t readable;
+    operator std::string_view() const { return text; }
+};
+
+} // namespace console
 
 namespace console::detail {
 

@@ -148,7 +148,7 @@ Reader::Reader(Source source, std::size_t capacity, std::size_t alignment, Peek 
     const std::size_t a = std::max(alignment, std::size_t{1});
     capacity_ = (std::max(capacity, std::size_t{1}) + a - 1) / a * a;
     const std::size_t storage = std::max(a, std::size_t{__STDCPP_DEFAULT_NEW_ALIGNMENT__});
-    buf_ = {static_cast<char*>(::operator new (capacity_, std::align_val_t{storage})),
+    buf_ = {static_cast<char*>(::operator new (capacity_ + spare, std::align_val_t{storage})),
             Free{storage}};
 }
 
@@ -233,7 +233,7 @@ bool Reader::digits(std::uint64_t& value, std::uint64_t limit)
     return any;
 }
 
-Got Reader::word(std::string_view& w, std::string& spill)
+Got Reader::word(Piece& w, std::string& spill)
 {
     if (!skip_whitespace()) {
         w = {};
@@ -241,7 +241,9 @@ Got Reader::word(std::string_view& w, std::string& spill)
     }
     const char* p = word_end(pos_, end_);
     if (p < end_) {
-        w = {pos_, static_cast<std::size_t>(p - pos_)};
+        const char* const readable_end = buf_.get() + capacity_ + spare;
+        w = {{pos_, static_cast<std::size_t>(p - pos_)},
+             static_cast<std::size_t>(readable_end - pos_)};
         pos_ = p;
         return Got::value;
     }
@@ -253,16 +255,16 @@ Got Reader::word(std::string_view& w, std::string& spill)
         spill.append(pos_, p);
         pos_ = p;
     }
-    w = spill;
+    w = {spill, spill.size()};
     return Got::value;
 }
 
 Got Reader::word(std::string& w)
 {
-    std::string_view v;
+    Piece v{};
     const Got got = word(v, w);
-    if (v.data() != w.data())
-        w.assign(v);
+    if (v.text.data() != w.data())
+        w.assign(v.text);
     return got;
 }
 

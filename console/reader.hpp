@@ -2,6 +2,8 @@
 // through one buffer, by the rules of formatted extraction.
 #pragma once
 
+#include "console/bytes.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -41,8 +43,13 @@ class Reader
     // A run of non-whitespace after skipped whitespace; empty at the end.
     [[nodiscard]] Got word(std::string& w);
     // The same, as a view that lasts until the next read: into the buffer
-    // where the word lies there whole, else into spill, where it is gathered.
-    [[nodiscard]] Got word(std::string_view& w, std::string& spill);
+    // where the word lies there whole, and then readable past its end for
+    // `spare` bytes at least; else into spill, where it is gathered.
+    [[nodiscard]] Got word(Piece& w, std::string& spill);
+
+    // Bytes the buffer keeps after its end, so that any byte in it can be
+    // read on for as many.
+    static constexpr std::size_t spare = 16;
     // The first byte after skipped whitespace.
     [[nodiscard]] Got character(char& c);
     // Everything up to the next newline, which is consumed and not stored.

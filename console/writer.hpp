@@ -15,15 +15,6 @@
 
 namespace console {
 
-// A text that lies in a longer one, which can be read from the text's start
-// up to readable bytes: the writer may copy more of it than the text.
-struct Piece
-{
-    std::string_view text;
-    std::size_t readable;
-    operator std::string_view() const { return text; }
-};
-
 class Writer
 {
   public:

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -719,13 +720,33 @@ TEST(Letters, ShortWordsShareBlocks)
     int blocks = 0;
     for (int k = 0; k < 100'000; ++k) {
         const std::string w = "w" + std::to_string(k % 1000);
-        const char* at = letters.store(w);
+        const char* at = letters.store({w, w.size()});
         ASSERT_EQ(console::detail::Letters::word_at(at), w);
         blocks += at != next;
         next = at + 1 + w.size();
         bytes += 1 + w.size();
     }
     EXPECT_LE(blocks, static_cast<int>(bytes >> 16) + 1);
+}
+
+// Words of every length up to past the fixed block, each lying in a longer
+// text that can be read on past it (copied as a block) or not (copied as
+// itself): each keeps its own letters, and none spoils the one before it.
+TEST(Letters, EachWordKeepsItsLettersHoweverItIsCopied)
+{
+    const std::string text = "abcdefghijklmnopqrstuvwxyz" + std::string(32, '#');
+    console::detail::Letters letters;
+    std::vector<std::pair<const char*, std::string>> stored;
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t n = 1; n <= 20; ++n) {
+            const std::size_t start = (n * 7 + static_cast<std::size_t>(round)) % 26;
+            const std::string_view w = std::string_view(text).substr(start, n);
+            const std::size_t readable = round == 1 ? n : text.size() - start;
+            stored.emplace_back(letters.store({w, readable}), std::string(w));
+        }
+    }
+    for (const auto& [at, w] : stored)
+        EXPECT_EQ(console::detail::Letters::word_at(at), w);
 }
 
 // The read that meets the end of input still has its place.
