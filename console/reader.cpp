@@ -142,8 +142,8 @@ void Reader::Free::operator()(char* p) const
     ::operator delete (p, std::align_val_t{alignment});
 }
 
-Reader::Reader(Source source, std::size_t capacity, std::size_t alignment, Peek peek)
-    : source_(std::move(source)), peek_(std::move(peek))
+Reader::Reader(Source source, std::size_t capacity, std::size_t alignment, Peek peek, Left left)
+    : source_(std::move(source)), peek_(std::move(peek)), left_(std::move(left))
 {
     const std::size_t a = std::max(alignment, std::size_t{1});
     capacity_ = (std::max(capacity, std::size_t{1}) + a - 1) / a * a;
@@ -286,15 +286,17 @@ Got Reader::line(std::string& s)
         // A line that runs on past the buffer.
         s.assign(pos_, end_);
         pos_ = end_;
-        const std::size_t ahead = peek_ ? line_ahead(s) : 0;
-        if (ahead == 0) {
-            gather_line(s);
-            return Got::value;
+        if (!room_for_the_rest(s)) {
+            const std::size_t ahead = peek_ ? line_ahead(s) : 0;
+            if (ahead == 0) {
+                gather_line(s);
+                return Got::value;
+            }
+            // Room taken on the way is let go first: a reserve that grows a
+            // block keeps the old one until the new is made, and may double it.
+            s.shrink_to_fit();
+            s.reserve(s.size() + ahead);
         }
-        // Room taken on the way is let go first: a reserve that grows a
-        // block keeps the old one until the new is made, and may double it.
-        s.shrink_to_fit();
-        s.reserve(s.size() + ahead);
         while (!nl && fill()) {
             nl = static_cast<const char*>(std::memchr(pos_, '\n', unread()));
             s.append(pos_, nl ? nl : end_);
@@ -342,6 +344,30 @@ void Reader::gather_line(std::string& s)
         s.append(pieces[k].get(), k + 1 < pieces.size() ? piece : last);
         pieces[k].reset();
     }
+}
+
+// Room in s for all the source says it holds, which is at most the rest of
+// the line and whatever follows it: the line is then read in with no pass to
+// find its end first, and the room past it costs address space alone. Asked
+// for only up to a bound and without the program's answer to an allocation
+// that fails, which would end it: where the room cannot be had, as under an
+// address-space limit or for a sparse file of exabytes, the line's end is
+// found first instead.
+bool Reader::room_for_the_rest(std::string& s)
+{
+    constexpr std::uint64_t most = std::uint64_t{1} << 32;
+    const std::size_t left = left_ ? left_() : 0;
+    if (left == 0 || left > most || left > s.max_size() - s.size())
+        return false;
+    const std::new_handler handler = std::set_new_handler(nullptr);
+    bool had = true;
+    try {
+        s.reserve(s.size() + left);
+    } catch (const std::bad_alloc&) {
+        had = false;
+    }
+    std::set_new_handler(handler);
+    return had;
 }
 
 // How far the line runs on in what the source holds, peeked at through the

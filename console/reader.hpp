@@ -30,11 +30,14 @@ class Reader
     // Fills buf with at most cap bytes that lie skip bytes past those the
     // source has handed out, without handing them out; 0 where it cannot.
     using Peek = std::function<std::size_t(char* buf, std::size_t cap, std::size_t skip)>;
+    // How many bytes the source holds past those it has handed out, where it
+    // knows (a file); 0 where it does not.
+    using Left = std::function<std::size_t()>;
 
     // Every read lands at the start of the buffer and asks for all of it; with
     // an alignment, both are multiples of it, as direct I/O wants.
     explicit Reader(Source source, std::size_t capacity = std::size_t{1} << 17,
-                    std::size_t alignment = 1, Peek peek = {});
+                    std::size_t alignment = 1, Peek peek = {}, Left left = {});
 
     // Optional sign and decimal digits, after skipped whitespace; the number
     // ends before the first byte that cannot continue it. A token that is no
@@ -54,9 +57,11 @@ class Reader
     [[nodiscard]] Got character(char& c);
     // Everything up to the next newline, which is consumed and not stored.
     // At the end the line holds what came before it; end if that is nothing.
-    // A line longer than the buffer is gathered in s itself, sized once to
-    // the line where the source can be peeked at; elsewhere in pieces joined
-    // at its end, so that it costs at most twice its size on the way.
+    // A line longer than the buffer is gathered in s itself: given room at
+    // once for all the source holds, where it says how much and that room can
+    // be had, the part past the line only reserved, never touched; else sized
+    // once to the line where the source can be peeked at; elsewhere in pieces
+    // joined at its end, so that it costs at most twice its size on the way.
     [[nodiscard]] Got line(std::string& s);
 
     bool ended() const { return ended_; }
@@ -76,11 +81,13 @@ class Reader
     bool sign();
     bool digits(std::uint64_t& value, std::uint64_t limit);
     template <class Test> void skip_while(Test test);
+    bool room_for_the_rest(std::string& s);
     std::size_t line_ahead(std::string& s);
     void gather_line(std::string& s);
 
     Source source_;
     Peek peek_;
+    Left left_;
     std::size_t capacity_;
     std::unique_ptr<char, Free> buf_;
     const char* pos_ = nullptr;

@@ -98,7 +98,7 @@ Writer make_output()
 // Page-aligned, so that input opened for direct I/O reads as any other.
 Reader make_input()
 {
-    return Reader{read_stdin, std::size_t{1} << 17, 4096, system::peek_input};
+    return Reader{read_stdin, std::size_t{1} << 17, 4096, system::peek_input, system::input_left};
 }
 
 } // namespace

@@ -19,6 +19,10 @@ void prepare();
 // without taking them; 0 where input cannot be peeked at.
 std::size_t peek_input(char* buf, std::size_t cap, std::size_t skip);
 
+// How many bytes standard input holds past those read, where it knows (a
+// regular file); 0 where it does not.
+std::size_t input_left();
+
 // Gives the last unread bytes back to standard input, where it can take them.
 void hand_back_input(std::size_t unread);
 

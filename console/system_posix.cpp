@@ -1,14 +1,17 @@
 // The console module's calls to the operating system on POSIX systems.
 #include "console/system.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace console::system {
@@ -90,6 +93,18 @@ std::size_t peek_input(char* buf, std::size_t cap, std::size_t skip)
         if (errno != EINTR)
             return 0;
     }
+}
+
+std::size_t input_left()
+{
+    struct stat file;
+    if (::fstat(STDIN_FILENO, &file) != 0 || !S_ISREG(file.st_mode))
+        return 0;
+    const off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
+    if (at < 0 || file.st_size <= at)
+        return 0;
+    const auto left = static_cast<std::uintmax_t>(file.st_size - at);
+    return static_cast<std::size_t>(std::min<std::uintmax_t>(left, SIZE_MAX));
 }
 
 // An input that can seek (a regular file, a block device) is left just past

@@ -40,6 +40,11 @@ std::size_t peek_input(char*, std::size_t, std::size_t)
     return 0;
 }
 
+std::size_t input_left()
+{
+    return 0;
+}
+
 void hand_back_input(std::size_t) {}
 
 bool write_all(Stream stream, const char* data, std::size_t size)

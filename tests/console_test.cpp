@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <new>
 #include <string>
 #include <utility>
@@ -285,12 +286,16 @@ TEST_P(ReaderLongLine, KeepsWhatFollowsIt)
 INSTANTIATE_TEST_SUITE_P(Chunks, ReaderLongLine, ::testing::Values(1, 7, 4096, 1 << 20));
 
 // A source that can be peeked at, as a regular file can: peek shows what the
-// reads will bring, or, where it is given, text of its own.
+// reads will bring, or, where it is given, text of its own. Where holds is
+// given, the source says it holds that many bytes in all, rightly or not.
 console::Reader peeking_reader(const std::string& text, std::size_t capacity,
-                               const std::string* peeked = nullptr)
+                               const std::string* peeked = nullptr, std::size_t holds = 0)
 {
     auto at = std::make_shared<std::size_t>(0);
     const std::string shown = peeked ? *peeked : text;
+    console::Reader::Left left;
+    if (holds > 0)
+        left = [holds, at] { return holds > *at ? holds - *at : 0; };
     return console::Reader(
         [text, at](char* buf, std::size_t cap) {
             const std::size_t n = std::min(cap, text.size() - *at);
@@ -304,7 +309,73 @@ console::Reader peeking_reader(const std::string& text, std::size_t capacity,
             const std::size_t n = std::min(cap, shown.size() - from);
             std::memcpy(buf, shown.data() + from, n);
             return n;
-        });
+        },
+        left);
+}
+
+// A source that says how much it holds gives a long line room for all of it
+// at once; what it says only sizes the room, and the line is what the reads
+// bring. Where the room cannot be had, the line is sized to itself.
+TEST(ReaderLongLine, ASourceThatSaysWhatItHoldsGivesRoomAtOnce)
+{
+    const std::string big(300'000, 'x');
+    const std::string text = big + "\n7\n";
+    enum class Room { all_it_says, the_line, any };
+    const struct
+    {
+        const char* says;
+        std::size_t holds;
+        Room room;
+    } cases[] = {
+        {"what it holds", text.size(), Room::all_it_says},
+        {"less than it holds, as a file that grows", 5'000, Room::any},
+        {"more than it holds, as a file cut short", 2 * text.size(), Room::all_it_says},
+        {"exabytes, as a sparse file", std::numeric_limits<std::size_t>::max() / 2, Room::the_line},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        auto in = peeking_reader(text, 4096, nullptr, c.holds);
+        std::string s;
+        ASSERT_EQ(in.line(s), console::Got::value);
+        EXPECT_TRUE(s == big);
+        if (c.room == Room::all_it_says) {
+            EXPECT_GE(s.capacity(), c.holds - 4096);
+        } else if (c.room == Room::the_line) {
+            EXPECT_LT(s.capacity(), big.size() + 2 * 4096);
+        }
+        int x = 0;
+        EXPECT_EQ(in.integer(x), console::Got::value);
+        EXPECT_EQ(x, 7);
+    }
+}
+
+// Room that memory cannot give is not the program's memory failure: the
+// answer to a failed allocation is not met, and the line is read all the same.
+TEST(ReaderLongLine, RoomThatCannotBeHadIsNoFailure)
+{
+    if (harness::sanitized())
+        GTEST_SKIP() << "an address-space limit cannot be set under the sanitizers";
+    const std::string big(300'000, 'x');
+    // Says 3 GiB, with room for 64 MiB more than the process holds now.
+    auto in = peeking_reader(big + "\n", 4096, nullptr, std::size_t{3} << 30);
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &old), 0);
+    const rlimit tight{static_cast<rlim_t>(pages) * 4096 + (rlim_t{64} << 20), old.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &tight), 0);
+    static bool answered = false;
+    const auto handler = std::set_new_handler([] {
+        answered = true;
+        throw std::bad_alloc();
+    });
+    std::string s;
+    const auto got = in.line(s);
+    std::set_new_handler(handler);
+    ::setrlimit(RLIMIT_AS, &old);
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(got, console::Got::value);
+    EXPECT_TRUE(s == big);
 }
 
 // A long line is sized to itself, not to what follows it in the source.

@@ -114,6 +114,11 @@ std::size_t peek_input(char* buf, std::size_t cap, std::size_t skip)
     return n;
 }
 
+std::size_t input_left()
+{
+    return process.peekable ? process.input.size() - process.at : 0;
+}
+
 void hand_back_input(std::size_t unread)
 {
     process.handed_back = process.at - unread;

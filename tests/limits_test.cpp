@@ -245,9 +245,10 @@ TEST_F(LongLine, CostsTheLineNotWhatTheFileClaims)
     EXPECT_TRUE(r.out == through_pipe.out);
 }
 
-// A long line from a file is measured and held once, at its own size: with
-// blanks or without, ending in a newline or at the end of the file, and past
-// 1 GiB, where the room taken while measuring is let go before the line's own.
+// A long line from a file is held once, at its own size: with blanks or
+// without, ending in a newline or at the end of the file, and past 1 GiB.
+// Followed by more than the limit holds, it is measured first, and the room
+// taken while measuring is let go before the line's own.
 // Through a pipe it is gathered as it comes, which the same limit does not
 // hold, but within twice its size, past 1 GiB too, where a string grown as
 // it comes would need three times.
@@ -267,11 +268,13 @@ TEST_F(LongLine, FromAFileCostsTheLineAlone)
         std::size_t size;
         bool blanks;
         bool newline;
+        std::size_t after = 0; // bytes of the file after the line's newline
     } cases[] = {
         {"100 MiB with blanks", std::size_t{100} << 20, true, true},
         {"100 MiB with no blank", std::size_t{100} << 20, false, true},
         {"100 MiB that ends the file", std::size_t{100} << 20, false, false},
         {"1.1 GiB", std::size_t{1100} << 20, false, true},
+        {"100 MiB and 1 GiB after it", std::size_t{100} << 20, false, true, std::size_t{1} << 30},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shows);
@@ -293,6 +296,7 @@ TEST_F(LongLine, FromAFileCostsTheLineAlone)
         if (c.newline) {
             ASSERT_EQ(::pwrite(fd, "\n", 1, static_cast<off_t>(c.size)), 1);
         }
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(c.size + c.newline + c.after)), 0);
         ::close(fd);
         const auto r = harness::run(
             "wordlines", "", harness::Stdout::discarded,
