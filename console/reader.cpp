@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -355,7 +356,8 @@ void Reader::gather_line(std::string& s)
 // found first instead.
 bool Reader::room_for_the_rest(std::string& s)
 {
-    constexpr std::uint64_t most = std::uint64_t{1} << 32;
+    constexpr auto most = static_cast<std::size_t>(
+        std::min<std::uint64_t>(std::uint64_t{1} << 32, std::numeric_limits<std::size_t>::max()));
     const std::size_t left = left_ ? left_() : 0;
     if (left == 0 || left > most || left > s.max_size() - s.size())
         return false;
