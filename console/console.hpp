@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -81,67 +82,75 @@ class Pieces
     class iterator
     {
       public:
-        Piece operator*() const
-        {
-            return {{text_.data() + start_, stop_ - start_}, text_.size() - start_};
-        }
+        Piece operator*() const { return {{text_ + start_, stop_ - start_}, size_ - start_}; }
         iterator& operator++()
         {
-            start_ = next_;
-            find();
+            start_ = stop_;
+            if (mask_ != 0)
+                cut();
+            else
+                next_window();
             return *this;
         }
-        bool operator==(const iterator& other) const { return start_ == other.start_; }
+        // Past the last piece, start_ is past the text.
+        bool operator==(std::default_sentinel_t) const { return start_ > size_; }
 
       private:
         friend class Pieces;
-        iterator(std::string_view text, char separator, std::size_t start)
-            : text_(text), separator_(separator), start_(start)
+        iterator(std::string_view text, char separator)
+            : text_(text.data()), size_(text.size()), separator_(separator)
         {
-            find();
+            if (size_ == 0)
+                start_ = 1;
+            else
+                next_window();
         }
 
         // The separators are found 64 bytes at a time, as a mask; each piece
         // then costs one bit of it, so the pieces of a line go by at the
         // speed of the bytes, however short they are.
-        void find()
+        void cut()
         {
-            const std::size_t size = text_.size();
-            if (start_ > size) {
-                stop_ = next_ = start_;
-                return;
-            }
-            while (mask_ == 0 && window_ < size) {
-                const std::size_t n = size - window_ < 64 ? size - window_ : 64;
-                mask_ = detail::separators(text_.data() + window_, n, separator_);
+            stop_ = window_ + static_cast<std::size_t>(std::countr_zero(mask_)) + 1;
+            mask_ &= mask_ - 1;
+        }
+        // Past the last separator comes the rest of the text, which may be
+        // empty, and then nothing.
+        void next_window()
+        {
+            for (;;) {
+                if (window_ + 64 >= size_) {
+                    if (last_)
+                        start_ = size_ + 1;
+                    stop_ = size_;
+                    last_ = true;
+                    return;
+                }
                 window_ += 64;
-            }
-            if (mask_ != 0) {
-                // A piece that ends the text with the separator leaves an empty one after it.
-                stop_ = next_ =
-                    window_ - 64 + static_cast<std::size_t>(std::countr_zero(mask_)) + 1;
-                mask_ &= mask_ - 1;
-            } else {
-                stop_ = size;
-                next_ = size + 1;
+                const std::size_t n = size_ - window_ < 64 ? size_ - window_ : 64;
+                mask_ = detail::separators(text_ + window_, n, separator_);
+                if (mask_ != 0)
+                    return cut();
             }
         }
 
-        std::string_view text_;
+        const char* text_;
+        std::size_t size_;
         char separator_;
-        // The piece is [start_, stop_), and the next starts at next_; past
-        // the last piece start_ is past the text.
-        std::size_t start_;
+        // The piece is [start_, stop_).
+        std::size_t start_ = 0;
         std::size_t stop_ = 0;
-        std::size_t next_ = 0;
-        // The separators not yet cut at in the 64 bytes before window_.
+        bool last_ = false; // the piece that runs to the end of the text is given
+        // The separators not yet cut at in the 64 bytes from window_, which
+        // starts one window before the text (wrapping round), so that the
+        // first step is to the text's first window.
         std::uint64_t mask_ = 0;
-        std::size_t window_ = 0;
+        std::size_t window_ = std::size_t{0} - 64;
     };
 
     Pieces(std::string_view text, char separator) : text_(text), separator_(separator) {}
-    iterator begin() const { return {text_, separator_, text_.empty() ? std::size_t{1} : 0}; }
-    iterator end() const { return {text_, separator_, text_.size() + 1}; }
+    iterator begin() const { return {text_, separator_}; }
+    std::default_sentinel_t end() const { return {}; }
 
   private:
     std::string_view text_;

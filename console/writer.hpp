@@ -52,7 +52,8 @@ class Writer
         detail::copy_bytes(p, s.data(), s.size());
         return p + s.size();
     }
-    static std::size_t most_size(const Piece& s) { return std::max(s.text.size(), block); }
+    // Room for the text or the block copied in its place, whichever is longer.
+    static std::size_t most_size(const Piece& s) { return s.text.size() + block; }
     static char* copy_to(char* p, const Piece& s)
     {
         if (s.text.size() > block || s.readable < block)
