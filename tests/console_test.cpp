@@ -285,6 +285,27 @@ TEST_P(ReaderLongLine, KeepsWhatFollowsIt)
 
 INSTANTIATE_TEST_SUITE_P(Chunks, ReaderLongLine, ::testing::Values(1, 7, 4096, 1 << 20));
 
+// While it lives, the process's address space is limited to what it holds
+// now and the given bytes more.
+class AddressSpaceLeft
+{
+  public:
+    explicit AddressSpaceLeft(std::size_t more)
+    {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        EXPECT_EQ(::getrlimit(RLIMIT_AS, &old_), 0);
+        const rlimit tight{static_cast<rlim_t>(pages) * 4096 + more, old_.rlim_max};
+        EXPECT_EQ(::setrlimit(RLIMIT_AS, &tight), 0);
+    }
+    ~AddressSpaceLeft() { ::setrlimit(RLIMIT_AS, &old_); }
+    AddressSpaceLeft(const AddressSpaceLeft&) = delete;
+    AddressSpaceLeft& operator=(const AddressSpaceLeft&) = delete;
+
+  private:
+    rlimit old_{};
+};
+
 // A source that can be peeked at, as a regular file can: peek shows what the
 // reads will bring, or, where it is given, text of its own. Where holds is
 // given, the source says it holds that many bytes in all, rightly or not.
@@ -358,21 +379,18 @@ TEST(ReaderLongLine, RoomThatCannotBeHadIsNoFailure)
     const std::string big(300'000, 'x');
     // Says 3 GiB, with room for 64 MiB more than the process holds now.
     auto in = peeking_reader(big + "\n", 4096, nullptr, std::size_t{3} << 30);
-    long pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_AS, &old), 0);
-    const rlimit tight{static_cast<rlim_t>(pages) * 4096 + (rlim_t{64} << 20), old.rlim_max};
-    ASSERT_EQ(::setrlimit(RLIMIT_AS, &tight), 0);
     static bool answered = false;
-    const auto handler = std::set_new_handler([] {
-        answered = true;
-        throw std::bad_alloc();
-    });
     std::string s;
-    const auto got = in.line(s);
-    std::set_new_handler(handler);
-    ::setrlimit(RLIMIT_AS, &old);
+    console::Got got{};
+    {
+        const AddressSpaceLeft limit(std::size_t{64} << 20);
+        const auto handler = std::set_new_handler([] {
+            answered = true;
+            throw std::bad_alloc();
+        });
+        got = in.line(s);
+        std::set_new_handler(handler);
+    }
     EXPECT_FALSE(answered);
     EXPECT_EQ(got, console::Got::value);
     EXPECT_TRUE(s == big);
@@ -423,18 +441,11 @@ TEST(ReaderLongLine, AnEndlessLineEndsInTheMemoryFailure)
     console::Reader in(
         endless, std::size_t{1} << 20, 1,
         [&endless](char* buf, std::size_t cap, std::size_t) { return endless(buf, cap); });
-    // Room for 3 GiB more than the process holds now.
-    long pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_AS, &old), 0);
-    const rlimit tight{static_cast<rlim_t>(pages) * 4096 + (rlim_t{3} << 30), old.rlim_max};
-    ASSERT_EQ(::setrlimit(RLIMIT_AS, &tight), 0);
+    const AddressSpaceLeft limit(std::size_t{3} << 30);
     const auto handler = std::set_new_handler(nullptr);
     std::string s;
     EXPECT_THROW((void)in.line(s), std::bad_alloc);
     std::set_new_handler(handler);
-    ::setrlimit(RLIMIT_AS, &old);
 }
 
 std::string written(void (*fill)(console::Writer&), std::size_t capacity)
