@@ -83,7 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A small buffer, so that long tokens cross many refills; or one that
         // holds enough for the digits eight at a time and the vector word scan.
         data[0] & 2 ? 64 : 16, data[0] & 1 ? 8 : 1,
-        data[0] & 4 ? console::Reader::Peek(peek) : console::Reader::Peek{});
+        data[0] & 4 ? console::Reader::Peek(peek) : console::Reader::Peek{},
+        // Says what it holds, as a regular file does.
+        data[0] & 8 ? console::Reader::Left([&] { return text.size() - at; })
+                    : console::Reader::Left{});
     Model model(text);
 
     // Every read but one at the end consumes a byte: more reads than bytes means a loop.
