@@ -343,13 +343,11 @@ Result run_once(std::string_view program, std::string_view input, Stdout where,
 
 namespace {
 
-// Said on standard error, and kept in the file KONZOL_RESTARTS names, so that
-// the run as a whole can tell how often it happened.
-void note_restart(std::string_view program, std::string_view what)
+// Kept in the file KONZOL_RESTARTS names, so that the run as a whole can
+// tell how many of its starts Wine failed: one line for each start, and for
+// each start made again the line that says why.
+void log_start(std::string_view line)
 {
-    const std::string line = "harness: Wine " + std::string(what) + " " + std::string(program) +
-                             "; it is started again\n";
-    std::fputs(line.c_str(), stderr);
     if (const char* log = std::getenv("KONZOL_RESTARTS")) {
         const int fd = ::open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
         if (fd >= 0) {
@@ -359,15 +357,26 @@ void note_restart(std::string_view program, std::string_view what)
     }
 }
 
+void note_restart(std::string_view program, std::string_view what)
+{
+    const std::string line = "harness: Wine " + std::string(what) + " " + std::string(program) +
+                             "; it is started again\n";
+    std::fputs(line.c_str(), stderr);
+    log_start(line);
+}
+
 } // namespace
 
 Result run(std::string_view program, std::string_view input, Stdout where, Options options)
 {
+    if (windows() && !options.native)
+        log_start("start\n");
     Result r = run_once(program, input, where, options);
     // Now and then Wine fails to start a program: status 1 with nothing
-    // written, which no program of ours ends with. Once in a few thousand
-    // runs its own loader fails as the process ends, and says so. Such a
-    // run is made again.
+    // written. A program of ours ends so only where it cannot write to
+    // standard error either, which the harness's pipes always take. Once in a
+    // few thousand runs Wine's own loader fails as the process ends, and says
+    // so. Such a run is made again.
     const auto wine_failed = [](const Result& r) -> const char* {
         if (r.status == 1 && r.out.empty() && r.err.empty())
             return "did not start (status 1, nothing written)";

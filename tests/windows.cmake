@@ -24,10 +24,10 @@ add_test(NAME Wine.Starts
                  ${CMAKE_CURRENT_SOURCE_DIR}/wine_setup.cmake)
 add_test(NAME Wine.Stops COMMAND ${WINESERVER_PROGRAM} --kill)
 # Wine now and then fails to start a program, which the harness then starts
-# again, saying so; more than one such start in a whole run is a fault to look into.
-add_test(NAME Wine.RestartsAtMostOnce
+# again, saying so; more than a few such starts in a run are a fault to look into.
+add_test(NAME Wine.FailsFewStarts
          COMMAND ${CMAKE_COMMAND} -DLOG=${restarts} -P ${CMAKE_CURRENT_SOURCE_DIR}/wine_restarts.cmake)
-set_tests_properties(Wine.RestartsAtMostOnce PROPERTIES FIXTURES_CLEANUP wine)
+set_tests_properties(Wine.FailsFewStarts PROPERTIES FIXTURES_CLEANUP wine)
 set_tests_properties(Wine.Starts PROPERTIES ENVIRONMENT "${windows_env}" FIXTURES_SETUP wine
                      TIMEOUT 300)
 set_tests_properties(Wine.Stops PROPERTIES ENVIRONMENT "${windows_env}" FIXTURES_CLEANUP wine)

@@ -1,16 +1,26 @@
-# Fails when the harness had to run a Windows program again, because Wine
-# failed it, more than once in the whole run, and shows each time it did:
+# Fails when Wine failed more than one in 200 of the run's starts of a Windows
+# program (and at least one), which the harness then made again, and shows
+# each time it did:
 #   cmake -DLOG=wine-restarts.log -P wine_restarts.cmake
-set(lines "")
+# The log holds a line "start" for each start and a line for each restart.
+# Wine fails about one start in a thousand on a machine under load, so the
+# bound is a share of the starts and not a count: it still fails a run in
+# which some case is started again every time.
+set(started "")
+set(restarted "")
 if(EXISTS ${LOG})
-    file(STRINGS ${LOG} lines)
+    file(STRINGS ${LOG} started REGEX "^start$")
+    file(STRINGS ${LOG} restarted REGEX "^harness:")
     file(REMOVE ${LOG})
 endif()
-list(LENGTH lines count)
-foreach(line IN LISTS lines)
+list(LENGTH started starts)
+list(LENGTH restarted restarts)
+foreach(line IN LISTS restarted)
     message(NOTICE "${line}")
 endforeach()
-if(count GREATER 1)
-    message(FATAL_ERROR "Wine failed a program ${count} times in this run")
+set(said "Wine failed ${restarts} of the ${starts} starts in this run")
+math(EXPR bound "(${starts} + 199) / 200")
+if(restarts GREATER bound)
+    message(FATAL_ERROR "${said}, more than one in 200")
 endif()
-message(NOTICE "Wine failed a program ${count} times in this run")
+message(NOTICE "${said}")
