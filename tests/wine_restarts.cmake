@@ -3,9 +3,9 @@
 # each time it did:
 #   cmake -DLOG=wine-restarts.log -P wine_restarts.cmake
 # The log holds a line "start" for each start and a line for each restart.
-# Wine fails about one start in a thousand on a machine under load, so the
-# bound is a share of the starts and not a count: it still fails a run in
-# which some case is started again every time.
+# On a loaded machine Wine has failed up to about one start in a thousand,
+# so the bound is a share of the starts and not a count: it still fails a
+# run in which some case is started again every time.
 set(started "")
 set(restarted "")
 if(EXISTS ${LOG})
