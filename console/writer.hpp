@@ -52,7 +52,8 @@ class Writer
         detail::copy_bytes(p, s.data(), s.size());
         return p + s.size();
     }
-    // Room for the text or the block copied in its place, whichever is longer.
+    // Room for the text and for the block copied in its place: their sum
+    // covers the longer of the two with no comparison.
     static std::size_t most_size(const Piece& s) { return s.text.size() + block; }
     static char* copy_to(char* p, const Piece& s)
     {

@@ -1,6 +1,6 @@
 # Fails when Wine failed more than one in 200 of the run's starts of a Windows
-# program (and at least one), which the harness then made again, and shows
-# each time it did:
+# program (and more than one in all), which the harness then made again, and
+# shows each time it did:
 #   cmake -DLOG=wine-restarts.log -P wine_restarts.cmake
 # The log holds a line "start" for each start and a line for each restart.
 # On a loaded machine Wine has failed up to about one start in a thousand,
