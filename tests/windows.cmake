@@ -71,10 +71,25 @@ set_tests_properties(WindowsPackages.Made PROPERTIES FIXTURES_SETUP packages TIM
 add_test(NAME WindowsZip.HoldsWindowsText
          COMMAND ${CMAKE_COMMAND} -DSTEP=zip -DWINDRES=${CMAKE_RC_COMPILER} ${packages_script})
 add_test(NAME WindowsZip.ProgramsRunTheirExamples COMMAND ${host}/bin/manual_test)
-add_test(NAME WindowsInstaller.InstallsRunsAndUninstalls
-         COMMAND ${CMAKE_COMMAND} -DSTEP=installer -DWINE=${WINE_PROGRAM} ${packages_script})
 set_tests_properties(WindowsZip.HoldsWindowsText PROPERTIES FIXTURES_REQUIRED packages)
 set_tests_properties(WindowsZip.ProgramsRunTheirExamples PROPERTIES FIXTURES_REQUIRED "packages;wine"
     ENVIRONMENT "${windows_env};KONZOL_WINDOWS_PROGRAMS=${CMAKE_BINARY_DIR}/shipped/konzol-${PROJECT_VERSION}-win64/bin")
-set_tests_properties(WindowsInstaller.InstallsRunsAndUninstalls PROPERTIES
-    FIXTURES_REQUIRED "packages;wine" ENVIRONMENT "${windows_env}" TIMEOUT 300 RUN_SERIAL ON)
+
+# Opens a Start-menu entry as Explorer does, with the test's input and output.
+add_executable(run_shortcut run_shortcut.cpp)
+target_link_libraries(run_shortcut PRIVATE ole32 uuid)
+if(MINGW)
+    target_link_options(run_shortcut PRIVATE -municode)
+endif()
+# Each changes the one registry and Program Files of Wine's prefix.
+foreach(test IN ITEMS InstallsRunsAndUninstalls:installer GivesBackEveryPath:installer-path
+                      InstallsAgainAndElsewhere:installer-again)
+    string(REPLACE ":" ";" test ${test})
+    list(GET test 0 name)
+    list(GET test 1 step)
+    add_test(NAME WindowsInstaller.${name}
+             COMMAND ${CMAKE_COMMAND} -DSTEP=${step} -DWINE=${WINE_PROGRAM}
+                     -DRUN_SHORTCUT=$<TARGET_FILE:run_shortcut> ${packages_script})
+    set_tests_properties(WindowsInstaller.${name} PROPERTIES
+        FIXTURES_REQUIRED "packages;wine" ENVIRONMENT "${windows_env}" TIMEOUT 600 RUN_SERIAL ON)
+endforeach()

@@ -51,18 +51,29 @@ add_custom_target(windows_texts ALL DEPENDS ${texts})
 # PATH, a Start-menu entry per program in a console that stays open after
 # it, and an uninstaller. CPack writes it from this folder's NSIS.template.in.
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
+# The installer's and uninstaller's helper for PATH, carried inside them and
+# never installed.
+add_executable(konzol-path ${CMAKE_CURRENT_LIST_DIR}/path-entry.cpp)
+set_target_properties(konzol-path PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/nsis)
+if(MINGW)
+    target_compile_options(konzol-path PRIVATE -municode)
+    target_link_options(konzol-path PRIVATE -municode)
+endif()
+set(CPACK_KONZOL_PATH_HELPER ${CMAKE_BINARY_DIR}/nsis/konzol-path.exe)
+set(CPACK_KONZOL_COPYRIGHT "${copyright}")
 set(CPACK_NSIS_PACKAGE_NAME konzol)
 set(CPACK_NSIS_DISPLAY_NAME "konzol ${PROJECT_VERSION}")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY konzol)
 # The Start-menu entries, one per program, are written here for the script
-# to include: CPack would not keep their quotes.
+# to include: CPack would not keep their quotes. cmd /k drops the outer pair
+# of quotes when the folder holds & ( ) and the like, so there are two.
 set(shortcuts "!macro konzol_shortcuts\n")
 set(removed "!macro konzol_remove_shortcuts\n")
 foreach(program IN LISTS PROGRAMS)
     set(link "\"$SMPROGRAMS\\konzol\\${program}.lnk\"")
     set(exe "$INSTDIR\\bin\\${program}.exe")
     string(APPEND shortcuts
-           "  CreateShortCut ${link} \"$SYSDIR\\cmd.exe\" '/k \"${exe}\"' \"${exe}\" 0\n")
+           "  CreateShortCut ${link} \"$SYSDIR\\cmd.exe\" '/k \"\"${exe}\"\"' \"${exe}\" 0\n")
     string(APPEND removed "  Delete ${link}\n")
 endforeach()
 file(WRITE ${CMAKE_BINARY_DIR}/nsis/shortcuts.nsh "${shortcuts}!macroend\n${removed}!macroend\n")
