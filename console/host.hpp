@@ -9,8 +9,8 @@ namespace console::host {
 // nothing written, no failure met.
 void restart();
 
-// What the process does once main has returned: the last flush, then the
-// input handed back.
+// What the process does once main has returned: the input handed back, then
+// the last flush.
 void finish();
 
 } // namespace console::host

@@ -38,9 +38,15 @@ constexpr std::size_t longest_message =
 bool streams_made = false;
 // Set by the first failure: one met on its way only says its line.
 bool failing = false;
+// Set once the input is handed back: a second hand-back would give back the
+// same bytes again.
+bool handed_back = false;
 
 void hand_back_input()
 {
+    if (handed_back)
+        return;
+    handed_back = true;
     system::hand_back_input(standard_input.unread());
 }
 
@@ -122,14 +128,17 @@ namespace host {
 void restart()
 {
     failing = false;
+    handed_back = false;
     standard_output = make_output();
     standard_input = make_input();
 }
 
+// The input is handed back before the last flush, which a broken pipe's
+// SIGPIPE may end the process in.
 void finish()
 {
-    standard_output.flush();
     hand_back_input();
+    standard_output.flush();
 }
 
 } // namespace host

@@ -18,10 +18,16 @@ namespace console::system {
 
 namespace {
 
-void wait_for(int fd, short events)
+// False when the descriptor cannot be waited on: then it cannot be used at
+// all, and trying it again would only spin.
+bool wait_for(int fd, short events)
 {
     pollfd p{fd, events, 0};
-    ::poll(&p, 1, -1);
+    while (::poll(&p, 1, -1) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
 }
 
 // Direct I/O reads only at offsets aligned to the device's blocks (a page is
@@ -71,12 +77,14 @@ bool read_input(char* buf, std::size_t cap, std::size_t& got)
             got = static_cast<std::size_t>(n);
             return true;
         }
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            wait_for(STDIN_FILENO, POLLIN);
-        else if (errno == EINVAL)
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (!wait_for(STDIN_FILENO, POLLIN))
+                return false;
+        } else if (errno == EINVAL) {
             return read_direct(buf, cap, got);
-        else if (errno != EINTR)
+        } else if (errno != EINTR) {
             return false;
+        }
     }
 }
 
@@ -127,7 +135,8 @@ bool write_all(Stream stream, const char* data, std::size_t size)
             data += n;
             size -= static_cast<std::size_t>(n);
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            wait_for(fd, POLLOUT);
+            if (!wait_for(fd, POLLOUT))
+                return false;
         } else if (!(n < 0 && errno == EINTR)) {
             return false;
         }

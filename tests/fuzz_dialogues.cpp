@@ -119,9 +119,12 @@ std::size_t input_left()
     return process.peekable ? process.input.size() - process.at : 0;
 }
 
+// From where the reads have got to, as lseek does: a second hand-back would
+// give back more.
 void hand_back_input(std::size_t unread)
 {
-    process.handed_back = process.at - unread;
+    process.at -= unread;
+    process.handed_back = process.at;
 }
 
 bool write_all(Stream stream, const char* data, std::size_t size)

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -180,6 +183,41 @@ TEST_F(DirectInput, TwoProgramsInTurnOnOneDescriptor)
         EXPECT_EQ(second.status, 0);
         EXPECT_EQ(second.out, rest.out);
     }
+}
+
+// A wait for input whose poll fails, as strace makes it fail here, is an
+// input that cannot be read: the one line and status 1, never a wait that
+// spins until it is killed.
+class FailedPoll : public harness::PosixOnly
+{
+  protected:
+    FailedPoll() : PosixOnly("poll is POSIX's", "the web build waits in its host") {}
+};
+
+TEST_F(FailedPoll, IsAnUnreadableInput)
+{
+    if (std::system("strace -V >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is not installed (Debian package strace)";
+    // A non-blocking pipe that stays open and empty: every read must wait.
+    int in[2];
+    ASSERT_EQ(::pipe(in), 0);
+    ASSERT_EQ(::fcntl(in[0], F_SETFL, O_NONBLOCK), 0);
+    const harness::TempFile err("");
+    const std::string command =
+        "timeout -s KILL 20 strace -f -qq -o /dev/null -e inject=poll,ppoll:error=EINVAL '" +
+        harness::path_of("evenread") + "' <&" + std::to_string(in[0]) + " >/dev/null 2>'" +
+        err.path() + "'";
+    const int status = std::system(command.c_str());
+    ::close(in[0]);
+    ::close(in[1]);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "137 is a program killed as it spun";
+    std::FILE* said = std::fopen(err.path(), "r");
+    ASSERT_NE(said, nullptr);
+    char line[128] = {};
+    const std::size_t n = std::fread(line, 1, sizeof line - 1, said);
+    std::fclose(said);
+    EXPECT_EQ(std::string(line, n), harness::bad_input);
 }
 
 class FullStandardError : public harness::PosixOnly

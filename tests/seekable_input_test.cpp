@@ -3,6 +3,7 @@
 // second sees exactly the rest, as two runs on the two parts would.
 #include "harness.hpp"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -157,6 +158,26 @@ TEST_F(SeekableInput, ALineCutShortByMemoryKeepsWhatItTook)
     EXPECT_EQ(r.err, harness::no_memory);
     EXPECT_GT(at, 0);
     EXPECT_LE(at, static_cast<off_t>(line.size()));
+}
+
+// The last flush meets a pipe whose reader has gone, as in
+// `{ evenread | (exec true); tripleread; } < answers`: SIGPIPE ends the
+// program there, or, ignored, the flush fails. Either way the input was
+// handed back before it, and once.
+TEST_F(SeekableInput, ABrokenPipeAtTheEndStillHandsBack)
+{
+    const harness::TempFile file("7 8\n9\n");
+    for (const bool ignored : {false, true}) {
+        SCOPED_TRACE(ignored ? "SIGPIPE ignored" : "SIGPIPE as it comes");
+        const int fd = ::open(file.path(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const auto r = harness::run("evenread", "", harness::Stdout::broken,
+                                    {.stdin_fd = fd, .sigpipe_ignored = ignored});
+        EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), 3);
+        ::close(fd);
+        EXPECT_EQ(r.status, ignored ? 1 : 128 + SIGPIPE);
+        EXPECT_EQ(r.err, ignored ? harness::bad_output : "");
+    }
 }
 
 // A program that fails leaves the offset where its dialogue stopped too.
