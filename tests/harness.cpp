@@ -181,6 +181,8 @@ std::string path_of(std::string_view program)
                ".exe";
     if (web())
         return std::string(std::getenv("KONZOL_WEB_PROGRAMS")) + "/" + std::string(program) + ".js";
+    if (const char* dir = std::getenv("KONZOL_PROGRAM_DIR"))
+        return std::string(dir) + "/" + std::string(program);
     return std::string(PROGRAM_DIR) + "/" + std::string(program);
 }
 

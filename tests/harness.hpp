@@ -71,6 +71,8 @@ std::string from_windows_text(std::string_view raw);
 // their folder and KONZOL_NODE the launcher.
 bool web();
 
+// KONZOL_PROGRAM_DIR names the folder of POSIX programs other than those
+// beside the tests: a 32-bit build's.
 std::string path_of(std::string_view program);
 
 // A suite of what the POSIX programs alone have: skipped, saying why, for the

@@ -180,6 +180,39 @@ TEST_F(SeekableInput, ABrokenPipeAtTheEndStillHandsBack)
     }
 }
 
+// An input left past 2 GiB by whatever read it before, in a sparse file: the
+// offset that no 32-bit off_t holds is read from and handed back as any
+// other, in a 32-bit build too; with direct I/O, whose reads must first find
+// where they are, too.
+TEST_F(SeekableInput, PastTwoGibibytesIsHandedBackAsAnyOffset)
+{
+    const harness::TempFile file("");
+    const off_t from = (off_t{1} << 31) + 10;
+    const std::string answers = "7 8\n9\n";
+    {
+        const int fd = ::open(file.path(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, answers.data(), answers.size(), from),
+                  static_cast<ssize_t>(answers.size()));
+        ::close(fd);
+    }
+    for (const int flags : {0, O_DIRECT}) {
+        SCOPED_TRACE(flags ? "direct I/O" : "plain reads");
+        const int fd = ::open(file.path(), O_RDONLY | O_CLOEXEC | flags);
+        if (fd < 0 && flags)
+            GTEST_SKIP() << "the temporary folder does not support direct I/O: "
+                         << std::strerror(errno);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::lseek(fd, from, SEEK_SET), from);
+        const auto r = harness::run("evenread", "", harness::Stdout::pipe, {.stdin_fd = fd});
+        const off_t at = ::lseek(fd, 0, SEEK_CUR);
+        ::close(fd);
+        EXPECT_EQ(r.out, harness::not_even + "A bekerdezett paros szam: 8\n");
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(at, from + 3);
+    }
+}
+
 // A program that fails leaves the offset where its dialogue stopped too.
 TEST_F(SeekableInput, AFailedDialogueHandsBackWhatItDidNotUse)
 {
