@@ -48,7 +48,7 @@ int main(int argc, char** argv)
         std::fputs("usage: floor OUTPUT-FILE [HELD-BYTES]\n", stderr);
         return 2;
     }
-    const size_t held = argc == 3 ? std::strtoull(argv[2], nullptr, 10) : 0;
+    const auto held = static_cast<size_t>(argc == 3 ? std::strtoull(argv[2], nullptr, 10) : 0);
     if (!hold(held)) {
         std::fputs("floor: no memory\n", stderr);
         return 1;
