@@ -285,6 +285,31 @@ TEST_P(ReaderLongLine, KeepsWhatFollowsIt)
 
 INSTANTIATE_TEST_SUITE_P(Chunks, ReaderLongLine, ::testing::Values(1, 7, 4096, 1 << 20));
 
+// A line from a source that says nothing of its size is gathered in pieces of
+// a little under 1 MiB, joined at its end: whole and in order over one piece
+// or several, whatever the last one holds, full, short or a single byte.
+TEST(ReaderLongLine, PiecesJoinWhateverTheLastHolds)
+{
+    constexpr std::size_t piece = (std::size_t{1} << 20) - 64;
+    constexpr std::size_t buffer = 4096; // the line's first bytes, before any piece
+    for (const std::size_t pieces : {1, 2, 3}) {
+        for (const std::size_t last : {piece, piece - 1000, std::size_t{1}}) {
+            const std::size_t size = buffer + (pieces - 1) * piece + last;
+            SCOPED_TRACE(std::to_string(pieces) + " pieces, the last of " + std::to_string(last));
+            std::string line;
+            while (line.size() < size)
+                line += "0123456789";
+            line.resize(size);
+            auto in = reader_over(line + "\nnext\n", buffer, buffer);
+            std::string s;
+            ASSERT_EQ(in.line(s), console::Got::value);
+            EXPECT_TRUE(s == line);
+            ASSERT_EQ(in.line(s), console::Got::value);
+            EXPECT_EQ(s, "next");
+        }
+    }
+}
+
 // While it lives, the process's address space is limited to what it holds
 // now and the given bytes more.
 class AddressSpaceLeft

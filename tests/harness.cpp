@@ -125,6 +125,15 @@ bool drain(int fd, std::string& text)
 
 } // namespace
 
+void Digest::add(std::string_view bytes)
+{
+    for (const char c : bytes) {
+        value_ ^= static_cast<unsigned char>(c);
+        value_ *= 1099511628211u;
+    }
+    size_ += bytes.size();
+}
+
 TempFile::TempFile(std::string_view text)
 {
     const char* dir = std::getenv("TMPDIR");
@@ -232,7 +241,7 @@ Outputs make_outputs(Stdout where, const Options& options)
                          const Options& options)
 {
     ::dup2(in, STDIN_FILENO);
-    if (where == Stdout::pipe)
+    if (where == Stdout::pipe || where == Stdout::digested)
         ::dup2(o.out[1], STDOUT_FILENO);
     else if (where == Stdout::file)
         ::dup2(o.file, STDOUT_FILENO);
@@ -259,8 +268,9 @@ Outputs make_outputs(Stdout where, const Options& options)
     exec(path, options.native);
 }
 
-// Reads standard output and error until both close, or kills the program at the deadline.
-void collect(pid_t pid, int out, int err, int seconds, Result& result)
+// Reads standard output and error until both close, or kills the program at
+// the deadline; standard output into its digest, where it is digested.
+void collect(pid_t pid, int out, int err, bool digested, int seconds, Result& result)
 {
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
     pollfd fds[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
@@ -281,6 +291,10 @@ void collect(pid_t pid, int out, int err, int seconds, Result& result)
                 ::close(fds[k].fd);
                 fds[k].fd = -1;
                 --open_fds;
+            }
+            if (k == 0 && digested) {
+                result.digest.add(result.out);
+                result.out.clear();
             }
         }
     }
@@ -325,7 +339,7 @@ Result run_once(std::string_view program, std::string_view input, Stdout where,
     ::close(o.gone[1]);
 
     Result result;
-    collect(pid, o.out[0], o.err[0], options.seconds, result);
+    collect(pid, o.out[0], o.err[0], where == Stdout::digested, options.seconds, result);
     reap(pid, writer, result);
     result.err.erase(0, o.filler);
     if (o.file >= 0) {

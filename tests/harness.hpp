@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -98,9 +99,26 @@ class PosixOnly : public ::testing::Test
 };
 
 // Where standard output goes: a pipe the test reads, a regular file the test reads
-// afterwards, /dev/full, nowhere (closed), a pipe whose reader has gone, or
-// /dev/null, for output too large to keep.
-enum class Stdout { pipe, file, full, closed, broken, discarded };
+// afterwards, /dev/full, nowhere (closed), a pipe whose reader has gone,
+// /dev/null, or a pipe the test reads into a digest, for output too large to keep.
+enum class Stdout { pipe, file, full, closed, broken, discarded, digested };
+
+// Bytes as they come, summed up (64-bit FNV-1a) with their count: a long
+// output compared without being kept.
+class Digest
+{
+  public:
+    void add(std::string_view bytes);
+    bool operator==(const Digest&) const = default;
+    friend std::ostream& operator<<(std::ostream& os, const Digest& d)
+    {
+        return os << d.size_ << " bytes, digest " << std::hex << d.value_ << std::dec;
+    }
+
+  private:
+    std::uint64_t value_ = 14695981039346656037u;
+    std::size_t size_ = 0;
+};
 
 struct Options
 {
@@ -127,6 +145,7 @@ struct Result
     int status = -1;   // exit status, or 128 + signal
     bool hung = false; // killed after the time limit
     long peak_kib = 0; // largest resident set
+    Digest digest;     // of standard output, where it is digested
 };
 
 Result run(std::string_view program, std::string_view input, Stdout where = Stdout::pipe,

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iostream>
 #include <limits>
 #include <string>
 #include <sys/wait.h>
@@ -283,18 +284,97 @@ TEST_F(LongLine, CostsTheLineNotWhatTheFileClaims)
     EXPECT_TRUE(r.out == through_pipe.out);
 }
 
-// A long line from a file is held once, at its own size: with blanks or
-// without, ending in a newline or at the end of the file, and past 1 GiB.
-// Followed by more than the limit holds, it is measured first, and the room
-// taken while measuring is let go before the line's own.
-// Through a pipe it is gathered as it comes, which the same limit does not
-// hold, but within twice its size, past 1 GiB too, where a string grown as
-// it comes would need three times.
+// What wordlines writes for a line of `size` bytes that is `unit` over and
+// over and holds no blank: the prompt, the line as one piece, "Hello world!".
+harness::Digest one_piece(std::size_t size, std::string_view unit)
+{
+    std::string chunk;
+    while (chunk.size() < (1 << 20))
+        chunk += unit;
+    chunk.resize((1 << 20) / unit.size() * unit.size());
+    harness::Digest d;
+    d.add("szo: \n");
+    for (std::size_t left = size; left > 0;) {
+        const std::size_t n = std::min(left, chunk.size());
+        d.add(std::string_view(chunk).substr(0, n));
+        left -= n;
+    }
+    d.add("\n");
+    d.add(harness::hello);
+    return d;
+}
+
+// A file that holds a line of `size` bytes, "abcdefghi " over and over where
+// it has blanks, else a hole, which reads as NULs; then its newline, if it
+// has one, and a hole of `after` bytes.
+void write_line_file(const char* path, std::size_t size, bool blanks, bool newline,
+                     std::size_t after)
+{
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    if (blanks) {
+        std::string chunk;
+        while (chunk.size() < 1'000'000)
+            chunk += "abcdefghi ";
+        for (std::size_t at = 0; at < size; at += chunk.size()) {
+            ASSERT_EQ(::write(fd, chunk.data(), chunk.size()), static_cast<ssize_t>(chunk.size()));
+        }
+    }
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
+    if (newline) {
+        ASSERT_EQ(::pwrite(fd, "\n", 1, static_cast<off_t>(size)), 1);
+    }
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size + newline + after)), 0);
+    ::close(fd);
+}
+
+// wordlines' output for a line of "abcdefghi " over and over: each piece on a
+// line of its own, the empty one after the last blank too.
+harness::Digest with_blanks(std::size_t size)
+{
+    std::string chunk;
+    while (chunk.size() < 1'100'000)
+        chunk += "abcdefghi \n";
+    harness::Digest d;
+    d.add("szo: \n");
+    for (std::size_t left = size / 10; left > 0;) {
+        const std::size_t n = std::min(left, chunk.size() / 11);
+        d.add(std::string_view(chunk).substr(0, n * 11));
+        left -= n;
+    }
+    d.add("\n");
+    d.add(harness::hello);
+    return d;
+}
+
+// The lowest address space wordlines runs a short line in, in KiB.
+long wordlines_base()
+{
+    static const long base = harness::lowest_address_space("wordlines", "x\n");
+    return base;
+}
+
+// The programs are 32-bit, whose strings hold no 2 GiB.
+bool thirty_two_bit()
+{
+    std::FILE* f = std::fopen(harness::path_of("wordlines").c_str(), "rb");
+    unsigned char ident[5] = {};
+    const bool read = f && std::fread(ident, 1, sizeof ident, f) == sizeof ident;
+    if (f)
+        std::fclose(f);
+    return read && ident[4] == 1; // ELFCLASS32
+}
+
+// A long line from a file is held once, at its own size, and comes out whole:
+// with blanks or without, ending in a newline or at the end of the file, and
+// past 1 GiB. Through a pipe it is gathered as it comes, which the same limit
+// does not hold, but within twice its size, past 1 GiB too, where a string
+// grown as it comes would need three times.
 TEST_F(LongLine, FromAFileCostsTheLineAlone)
 {
     if (harness::sanitized())
         GTEST_SKIP() << "an address-space limit cannot be set under the sanitizers";
-    const long base = harness::lowest_address_space("wordlines", "x\n");
+    const long base = wordlines_base();
     ASSERT_GT(base, 0);
     // 1.2 times the line and 4 MiB over what the program needs for a short one.
     const auto limit_for = [base](std::size_t line) {
@@ -308,7 +388,7 @@ TEST_F(LongLine, FromAFileCostsTheLineAlone)
         bool newline;
         std::size_t after = 0; // bytes of the file after the line's newline
     } cases[] = {
-        {"100 MiB with blanks", std::size_t{100} << 20, true, true},
+        {"100 MB with blanks", 100'000'000, true, true},
         {"100 MiB with no blank", std::size_t{100} << 20, false, true},
         {"100 MiB that ends the file", std::size_t{100} << 20, false, false},
         {"1.1 GiB", std::size_t{1100} << 20, false, true},
@@ -317,30 +397,14 @@ TEST_F(LongLine, FromAFileCostsTheLineAlone)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shows);
         const harness::TempFile file("");
-        const int fd = ::open(file.path(), O_WRONLY | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
-        if (c.blanks) {
-            std::string chunk;
-            while (chunk.size() < (1 << 20))
-                chunk += "abcdefghi ";
-            chunk.resize(1 << 20);
-            for (std::size_t at = 0; at < c.size; at += chunk.size()) {
-                ASSERT_EQ(::write(fd, chunk.data(), chunk.size()),
-                          static_cast<ssize_t>(chunk.size()));
-            }
-        }
-        // Without blanks the line is a hole, which reads as NULs: no line end.
-        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(c.size)), 0);
-        if (c.newline) {
-            ASSERT_EQ(::pwrite(fd, "\n", 1, static_cast<off_t>(c.size)), 1);
-        }
-        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(c.size + c.newline + c.after)), 0);
-        ::close(fd);
+        write_line_file(file.path(), c.size, c.blanks, c.newline, c.after);
         const auto r = harness::run(
-            "wordlines", "", harness::Stdout::discarded,
+            "wordlines", "", harness::Stdout::digested,
             {.seconds = 120, .address_space_kib = limit_for(c.size), .stdin_path = file.path()});
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.digest,
+                  c.blanks ? with_blanks(c.size) : one_piece(c.size, std::string(1, '\0')));
     }
     const std::size_t piped = std::size_t{100} << 20;
     const auto r =
@@ -351,12 +415,121 @@ TEST_F(LongLine, FromAFileCostsTheLineAlone)
 
     const std::size_t long_piped = std::size_t{1100} << 20;
     const auto twice =
-        harness::run("wordlines", std::string(long_piped, 'x') + "\n", harness::Stdout::discarded,
+        harness::run("wordlines", std::string(long_piped, 'x') + "\n", harness::Stdout::digested,
                      {.seconds = 120,
                       .address_space_kib = base + static_cast<long>(long_piped / 1024 * 2) + 8192,
                       .stdin_pipe = true});
     EXPECT_EQ(twice.err, "");
     EXPECT_EQ(twice.status, 0);
+    EXPECT_EQ(twice.digest, one_piece(long_piped, "x"));
+}
+
+// A line that the file holds more after than the reader will give room for
+// is measured first, under a limit of the line and a little more: each room
+// taken while measuring is let go before the line's own, and the takes are
+// few, so that none is made while a large one is held.
+TEST_F(LongLine, MeasuredFirstWhereTheRestIsTooMuchToReserve)
+{
+    if (harness::sanitized())
+        GTEST_SKIP() << "an address-space limit cannot be set under the sanitizers";
+    const long base = wordlines_base();
+    ASSERT_GT(base, 0);
+    const struct
+    {
+        const char* shows;
+        std::size_t size;
+        std::size_t after;
+    } cases[] = {
+        {"129 MiB and 1 GiB after it", std::size_t{129} << 20, std::size_t{1} << 30},
+        {"1,200 MiB and 4 GiB after it", std::size_t{1200} << 20, std::size_t{4} << 30},
+        {"2,100 MiB and 1 GiB after it", std::size_t{2100} << 20, std::size_t{1} << 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shows);
+        if (c.size > (std::size_t{1} << 31) && thirty_two_bit()) {
+            std::cout << "not for a 32-bit program, whose strings hold no 2 GiB: " << c.shows
+                      << "\n";
+            continue;
+        }
+        const harness::TempFile file("");
+        write_line_file(file.path(), c.size, false, true, c.after);
+        const auto r =
+            harness::run("wordlines", "", harness::Stdout::digested,
+                         {.seconds = 180,
+                          .address_space_kib = base + static_cast<long>(c.size / 1024) + (16 << 10),
+                          .stdin_path = file.path()});
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.digest, one_piece(c.size, std::string(1, '\0')));
+    }
+}
+
+// A line that runs to the end of a block device, which says nothing of its
+// size but can be peeked at, is measured to that end and held once.
+TEST_F(LongLine, ToTheEndOfABlockDeviceIsHeldOnce)
+{
+    if (harness::sanitized())
+        GTEST_SKIP() << "an address-space limit cannot be set under the sanitizers";
+    const long base = wordlines_base();
+    ASSERT_GT(base, 0);
+    const std::size_t size = std::size_t{100} << 20;
+    const harness::TempFile file("");
+    {
+        const int fd = ::open(file.path(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const std::string chunk(1 << 20, 'x');
+        for (std::size_t at = 0; at < size; at += chunk.size()) {
+            ASSERT_EQ(::write(fd, chunk.data(), chunk.size()), static_cast<ssize_t>(chunk.size()));
+        }
+        ::close(fd);
+    }
+    std::FILE* p =
+        ::popen(("losetup --find --show --read-only '" + std::string(file.path()) + "' 2>/dev/null")
+                    .c_str(),
+                "r");
+    char device[256] = {};
+    const bool made = p && std::fgets(device, sizeof device, p) != nullptr;
+    if (p)
+        ::pclose(p);
+    if (!made)
+        GTEST_SKIP() << "no loop device can be made here (losetup needs root)";
+    device[std::strcspn(device, "\n")] = '\0';
+    const auto r =
+        harness::run("wordlines", "", harness::Stdout::digested,
+                     {.seconds = 120,
+                      .address_space_kib = base + static_cast<long>(size / 1024) + (16 << 10),
+                      .stdin_path = device});
+    if (std::system(("losetup --detach '" + std::string(device) + "'").c_str()) != 0)
+        ADD_FAILURE() << "losetup could not detach " << device;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.digest, one_piece(size, "x"));
+}
+
+// A line through a pipe comes in pieces, joined at its end: whole and in
+// order over several pieces, and each piece let go as it is copied, so that
+// the program's memory stays at about the line's own size.
+TEST_F(LongLine, FromAPipeComesOutWholeAndHeldOnce)
+{
+    for (const std::size_t size : {std::size_t{2'500'000}, std::size_t{7} << 20,
+                                   (std::size_t{5} << 20) + 1, std::size_t{256} << 20}) {
+        SCOPED_TRACE(std::to_string(size) + " bytes");
+        std::string line;
+        line.reserve(size + 1);
+        while (line.size() < size)
+            line += "0123456789";
+        line.resize(size);
+        line += "\n";
+        const auto r = harness::run("wordlines", line, harness::Stdout::digested,
+                                    {.seconds = 120, .stdin_pipe = true});
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.digest, one_piece(size, "0123456789"));
+        if (size > (std::size_t{64} << 20) && !harness::sanitized()) {
+            EXPECT_LT(r.peak_kib, static_cast<long>(size / 1024) + (32 << 10))
+                << "the pieces are held beside the line";
+        }
+    }
 }
 
 class ShortWrites : public harness::PosixOnly
