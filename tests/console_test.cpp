@@ -292,7 +292,7 @@ TEST(ReaderLongLine, PiecesJoinWhateverTheLastHolds)
 {
     constexpr std::size_t piece = (std::size_t{1} << 20) - 64;
     constexpr std::size_t buffer = 4096; // the line's first bytes, before any piece
-    for (const std::size_t pieces : {1, 2, 3}) {
+    for (const std::size_t pieces : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
         for (const std::size_t last : {piece, piece - 1000, std::size_t{1}}) {
             const std::size_t size = buffer + (pieces - 1) * piece + last;
             SCOPED_TRACE(std::to_string(pieces) + " pieces, the last of " + std::to_string(last));
