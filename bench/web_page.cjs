@@ -1,6 +1,6 @@
 // Measures the web page in headless Chromium: the size of the nine modules,
 // the time from the page being ready to a program's first prompt on the
-// screen, and the time to handle 20,000 lines pasted into backlist.
+// screen, and the time to handle 20,000 and 200,000 lines pasted into backlist.
 //
 //   NODE_PATH=build/web/npm/node_modules node bench/web_page.cjs build/web/site [ROUNDS]
 //
@@ -44,7 +44,7 @@ async function main() {
     const file = path.join(site, new URL(req.url, 'http://x').pathname);
     if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile())
       return res.writeHead(404).end();
-    const type = file.endsWith('.wasm') ? 'application/wasm'
+    const type = file.endsWith('.json') || file.endsWith('.webmanifest') ? 'application/json'
       : file.endsWith('.js') ? 'text/javascript' : file.endsWith('.css') ? 'text/css' : 'text/html';
     res.writeHead(200, { 'Content-Type': type });
     fs.createReadStream(file).pipe(res);
@@ -73,21 +73,29 @@ async function main() {
   console.log(`first prompt: median ${median(first).toFixed(1)} ms after the page is ready ` +
               `(${first.map((t) => t.toFixed(0)).join(', ')})`);
 
-  const input = ['20000', ...Array.from({ length: 20000 }, (_, k) => String(k))].join('\n') + '\n';
-  const paste = [];
-  for (let r = 0; r < rounds; r++) {
-    await page.goto(`${base}?program=backlist`);
-    await settled();
-    const start = await page.evaluate((text) => {
-      const t = performance.now();
-      window.konzol.term.paste(text);
-      return t;
-    }, input);
-    await settled();
-    paste.push(await page.evaluate(() => performance.now()) - start);
+  // A paste costs the same for each line however many come: 200,000 lines
+  // take about ten times what 20,000 take.
+  const pasted = {};
+  for (const count of [20000, 200000]) {
+    const input = [String(count), ...Array.from({ length: count }, (_, k) => String(k))]
+      .join('\n') + '\n';
+    const times = [];
+    for (let r = 0; r < rounds; r++) {
+      await page.goto(`${base}?program=backlist`);
+      await settled();
+      const start = await page.evaluate((text) => {
+        const t = performance.now();
+        window.konzol.term.paste(text);
+        return t;
+      }, input);
+      await settled();
+      times.push(await page.evaluate(() => performance.now()) - start);
+    }
+    pasted[count] = median(times);
+    console.log(`${count.toLocaleString('en')} lines pasted into backlist: median ` +
+                `${median(times).toFixed(0)} ms (${times.map((t) => t.toFixed(0)).join(', ')})`);
   }
-  console.log(`20,000 lines pasted into backlist: median ${median(paste).toFixed(0)} ms ` +
-              `(${paste.map((t) => t.toFixed(0)).join(', ')})`);
+  console.log(`200,000 lines against 20,000: ${(pasted[200000] / pasted[20000]).toFixed(1)} times`);
   await browser.close();
   server.close();
 }

@@ -33,6 +33,25 @@ if(NOT CHROMIUM_PROGRAM)
                    "Chromium was not found, so the page cannot be tested (Debian package chromium)")
     return()
 endif()
+# The site's ZIP, unpacked, for the page opened from a file.
+set(zip_name konzol-${PROJECT_VERSION}-web)
+add_test(NAME Web.ZipMade
+         COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DCPACK=${CMAKE_CPACK_COMMAND}
+                 -DNAME=${zip_name} -P ${CMAKE_CURRENT_SOURCE_DIR}/web_zip.cmake)
+set_tests_properties(Web.ZipMade PROPERTIES FIXTURES_SETUP web_zip TIMEOUT 300)
+set(page_env
+    "KONZOL_SITE=${CMAKE_BINARY_DIR}/site;KONZOL_UNPACKED=${CMAKE_BINARY_DIR}/shipped/${zip_name};KONZOL_NATIVE_PROGRAMS=${host}/bin;KONZOL_PTY_TRANSCRIPT=${host}/bin/pty_transcript;KONZOL_CHROMIUM=${CHROMIUM_PROGRAM};NODE_PATH=${CMAKE_BINARY_DIR}/npm/node_modules")
 add_test(NAME Web.Page COMMAND ${NODE_PROGRAM} --test ${CMAKE_CURRENT_SOURCE_DIR}/web/page_test.cjs)
-set_tests_properties(Web.Page PROPERTIES TIMEOUT 600 ENVIRONMENT
-    "KONZOL_SITE=${CMAKE_BINARY_DIR}/site;KONZOL_NATIVE_PROGRAMS=${host}/bin;KONZOL_PTY_TRANSCRIPT=${host}/bin/pty_transcript;KONZOL_CHROMIUM=${CHROMIUM_PROGRAM};NODE_PATH=${CMAKE_BINARY_DIR}/npm/node_modules")
+set_tests_properties(Web.Page PROPERTIES TIMEOUT 600 ENVIRONMENT "${page_env}"
+                     FIXTURES_REQUIRED web_zip)
+# The same page in Firefox ESR, driven over WebDriver BiDi.
+find_program(FIREFOX_PROGRAM NAMES firefox-esr firefox)
+if(NOT FIREFOX_PROGRAM)
+    konzol_missing(Web.FirefoxMissing
+                   "Firefox was not found, so the page cannot be tested in it (Debian package firefox-esr)")
+    return()
+endif()
+add_test(NAME Web.PageInFirefox
+         COMMAND ${NODE_PROGRAM} --test ${CMAKE_CURRENT_SOURCE_DIR}/web/page_test.cjs)
+set_tests_properties(Web.PageInFirefox PROPERTIES TIMEOUT 600
+                     ENVIRONMENT "${page_env};KONZOL_FIREFOX=${FIREFOX_PROGRAM}")

@@ -29,6 +29,9 @@
     });
   }
 
+  const isHighHalf = (c) => c >= '\ud800' && c <= '\udbff';
+  const isLowHalf = (c) => c >= '\udc00' && c <= '\udfff';
+
   // Bytes as a string of char codes 0 to 255, in pieces small enough to spread.
   function byteString(bytes) {
     let s = '';
@@ -50,6 +53,8 @@
       this.firstDrawn = null; // when the first output was on the screen
       this.typed = [];   // the line being edited, a character an entry
       this.queue = [];   // handed over: byte arrays, and null for an end of input
+      this.head = 0;     // the first of them not yet read
+      this.input = '';   // all that was handed over, as text
       this.waiting = null;
     }
 
@@ -77,7 +82,14 @@
           this.end(130); // as a shell reports a program stopped by Ctrl-C
           return;
         } else if (c >= ' ' || c === '\t') {
-          this.typed.push(c);
+          // A browser may hand over a character beyond 16 bits in its two
+          // halves; they are kept as one, so that Backspace erases it whole.
+          const last = this.typed.length - 1;
+          if (isLowHalf(c) && last >= 0 && this.typed[last].length === 1 &&
+              isHighHalf(this.typed[last]))
+            this.typed[last] += c;
+          else
+            this.typed.push(c);
           echo += c;
         }
         // Other control characters and escape sequences (arrow keys) do nothing.
@@ -93,7 +105,23 @@
       const text = this.typed.join('') + end;
       this.typed = [];
       this.lines++;
+      this.input += text;
       this.queue.push(text ? encoder.encode(text) : null);
+    }
+
+    // Whether something handed over is still to be read.
+    pending() {
+      return this.head < this.queue.length;
+    }
+
+    // The queue is read by its head, not shifted: a paste of many lines costs
+    // the same for each line however many there are.
+    take() {
+      this.queue[this.head++] = undefined;
+      if (this.head === this.queue.length) {
+        this.queue = [];
+        this.head = 0;
+      }
     }
 
     // The program's read: filled at once when input is there, else later.
@@ -105,23 +133,23 @@
     }
 
     deliver() {
-      if (!this.waiting || this.queue.length === 0)
+      if (!this.waiting || !this.pending())
         return;
       const { into, done } = this.waiting;
       let got = 0;
-      if (this.queue[0] === null) {
-        this.queue.shift();
+      if (this.queue[this.head] === null) {
+        this.take();
       } else {
         // Lines handed over together are read together, up to the end of input.
-        while (this.queue.length > 0 && this.queue[0] !== null && got < into.length) {
-          const chunk = this.queue[0];
+        while (this.pending() && this.queue[this.head] !== null && got < into.length) {
+          const chunk = this.queue[this.head];
           const n = Math.min(chunk.length, into.length - got);
           into.set(chunk.subarray(0, n), got);
           got += n;
           if (n < chunk.length)
-            this.queue[0] = chunk.subarray(n);
+            this.queue[this.head] = chunk.subarray(n);
           else
-            this.queue.shift();
+            this.take();
         }
       }
       this.waiting = null;
@@ -155,20 +183,41 @@
     }
   }
 
+  // Programs and manual pages come as classic scripts, each with its
+  // WebAssembly inside: a page opened from a file may load those, where a
+  // fetch of a file is refused.
+  function load(src, take) {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = src;
+      script.onload = () => resolve(take());
+      script.onerror = () => reject(new Error('cannot load ' + src));
+      document.head.appendChild(script);
+    });
+  }
+
   const factories = {};
   function factory(name) {
     if (factories[name])
       return Promise.resolve(factories[name]);
-    return new Promise((resolve, reject) => {
-      const script = document.createElement('script');
-      script.src = 'bin/' + name + '.js';
-      script.onload = () => {
-        factories[name] = window.konzolProgram;
-        resolve(factories[name]);
-      };
-      script.onerror = () => reject(new Error('cannot load ' + script.src));
-      document.head.appendChild(script);
-    });
+    return load('bin/' + name + '.js', () => (factories[name] = window.konzolProgram));
+  }
+
+  window.konzolManuals = {};
+  function manualOf(name) {
+    if (name in window.konzolManuals)
+      return Promise.resolve(window.konzolManuals[name]);
+    return load('man/' + name + '.js', () => window.konzolManuals[name]);
+  }
+
+  // Said on the terminal, where the dialogue would be.
+  function cannotRun(run, name) {
+    show('\x1b[1mThe program ' + name + ' could not be loaded.\x1b[0m\r\n' +
+         'The page may be offline and not kept for offline use yet, its files may\r\n' +
+         'be blocked or incomplete, or it may have been opened from a file of an\r\n' +
+         'older build. Reload it, or open it from a web server.\r\n');
+    run.end(127);
+    statusLine.textContent = 'could not be loaded';
   }
 
   const statusLine = document.getElementById('status');
@@ -206,25 +255,29 @@
     term.focus();
     factory(name).then((make) => {
       if (run !== current)
-        return;
-      make({
+        return undefined;
+      return make({
         konzolRead: (into, done) => run.read(into, done),
         konzolWrite: (stream, bytes) => run.write(stream, bytes),
         onExit: (code) => run.end(code),
         onAbort: () => run.end(134),
       });
-    }, (e) => {
-      statusLine.textContent = e.message;
-      run.end(127);
+    }).catch(() => {
+      if (run === current && run.state !== 'exited')
+        cannotRun(run, name);
     });
   }
 
   function showManual(name) {
     manual.textContent = '';
-    fetch('man/' + name + '.txt')
-      .then((r) => (r.ok ? r.text() : Promise.reject(new Error(r.statusText))))
-      .then((text) => { manual.textContent = text; },
-            () => { manual.textContent = 'The manual page of ' + name + ' is not at hand.'; });
+    manualOf(name).then((text) => {
+      if (typeof text !== 'string')
+        throw new Error('no text');
+      manual.textContent = text;
+    }).catch(() => {
+      manual.textContent = 'The manual page of ' + name + ' could not be loaded: the page may be ' +
+        'offline and not kept for offline use yet, or its files incomplete.';
+    });
   }
 
   for (const p of programs) {
@@ -256,15 +309,21 @@
     get exitCode() { return current ? current.exitCode : null; },
     get out() { return current ? current.out : ''; },
     get err() { return current ? current.err : ''; },
+    get input() { return current ? current.input : ''; },
     get firstDrawn() { return current ? current.firstDrawn : null; },
     // The program has ended, or waits for a line with nothing typed left
     // unread, and the terminal has drawn all it was given.
     settled() {
       return drawing === 0 && current !== null &&
-        (current.state === 'exited' || (current.state === 'reading' && current.queue.length === 0));
+        (current.state === 'exited' || (current.state === 'reading' && !current.pending()));
     },
     run: start,
   };
+
+  // Kept for offline use where the browser lets a page keep itself: over
+  // HTTPS, or from this machine.
+  if ('serviceWorker' in navigator && location.protocol.startsWith('http'))
+    navigator.serviceWorker.register('sw.js').catch(() => {});
 
   const asked = new URLSearchParams(location.search).get('program');
   start(programs.some((p) => p.name === asked) ? asked : programs[0].name);

@@ -3,10 +3,11 @@
 // machine leaves on a real terminal for the same keys; a paste, a second run
 // and standard error are checked on their own.
 //
-// Set by the build: KONZOL_SITE (the page's folder), KONZOL_NATIVE_PROGRAMS
-// (the programs built for this machine), KONZOL_PTY_TRANSCRIPT (the tool that
-// types at them on a pseudo-terminal), KONZOL_CHROMIUM; NODE_PATH finds
-// puppeteer-core.
+// Set by the build: KONZOL_SITE (the page's folder), KONZOL_UNPACKED (the
+// site's ZIP, unpacked), KONZOL_NATIVE_PROGRAMS (the programs built for this
+// machine), KONZOL_PTY_TRANSCRIPT (the tool that types at them on a
+// pseudo-terminal), KONZOL_CHROMIUM, and, to run the page in Firefox instead,
+// KONZOL_FIREFOX; NODE_PATH finds puppeteer-core.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -18,6 +19,11 @@ const { after, afterEach, before, describe, test } = require('node:test');
 const puppeteer = require('puppeteer-core');
 
 const site = process.env.KONZOL_SITE;
+const unpacked = process.env.KONZOL_UNPACKED;
+const firefox = process.env.KONZOL_FIREFOX;
+// What Chromium alone is asked: a page from a file, refused and offline
+// requests, installability.
+const chromiumOnly = { skip: firefox ? 'Chromium only' : false };
 const native = process.env.KONZOL_NATIVE_PROGRAMS;
 const transcriptTool = process.env.KONZOL_PTY_TRANSCRIPT;
 
@@ -32,7 +38,8 @@ const controls = { [CTRL_U]: 'u', [CTRL_D]: 'd', [CTRL_C]: 'c' };
 // A static server of the page's folder, as any plain file server would be.
 function serve(root) {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-                  '.wasm': 'application/wasm', '.txt': 'text/plain' };
+                  '.txt': 'text/plain', '.png': 'image/png',
+                  '.webmanifest': 'application/manifest+json' };
   const server = http.createServer((req, res) => {
     const file = path.join(root, decodeURIComponent(new URL(req.url, 'http://x').pathname));
     if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
@@ -45,6 +52,14 @@ function serve(root) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
+function chromiumArgs() {
+  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-sync',
+                '--disable-background-networking', '--disable-component-update'];
+  if (process.getuid && process.getuid() === 0)
+    args.push('--no-sandbox'); // Chromium will not start as root with its sandbox
+  return args;
+}
+
 let server;
 let browser;
 let page;
@@ -54,12 +69,10 @@ const errors = [];
 before(async () => {
   server = await serve(site);
   base = `http://127.0.0.1:${server.address().port}/index.html`;
-  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-sync',
-                '--disable-background-networking', '--disable-component-update'];
-  if (process.getuid && process.getuid() === 0)
-    args.push('--no-sandbox'); // Chromium will not start as root with its sandbox
-  browser = await puppeteer.launch({ executablePath: process.env.KONZOL_CHROMIUM, headless: true,
-                                     args });
+  browser = firefox
+    ? await puppeteer.launch({ browser: 'firefox', executablePath: firefox, headless: true })
+    : await puppeteer.launch({ executablePath: process.env.KONZOL_CHROMIUM, headless: true,
+                               args: chromiumArgs() });
   page = await browser.newPage();
   page.on('pageerror', (e) => errors.push(e.message));
 });
@@ -226,11 +239,105 @@ describe('the page', () => {
     assert.equal(r.out, expected);
   });
 
+  test('erases a character beyond 16 bits whole, however the browser hands it over', async () => {
+    await open('evenread');
+    await type('\u{1F600}' + BACKSPACE + '8' + ENTER);
+    await settled();
+    const r = await page.evaluate(() => ({ input: window.konzol.input, out: window.konzol.out,
+                                           code: window.konzol.exitCode }));
+    assert.deepEqual(r, { input: '8\n', out: 'A bekerdezett paros szam: 8\n', code: 0 });
+    assert.deepEqual((await pageScreen()).lines, ['8', 'A bekerdezett paros szam: 8']);
+  });
+
   test('shows each program\'s manual page', async () => {
-    await open('yearday');
-    await page.click('#manual-toggle');
-    await page.waitForFunction(() => document.getElementById('manual').textContent.length > 0);
-    const text = await page.$eval('#manual', (e) => e.textContent);
-    assert.equal(text, fs.readFileSync(path.join(site, 'man', 'yearday.txt'), 'utf8'));
+    const names = await page.evaluate(() => window.konzolPrograms.map((p) => p.name));
+    assert.equal(names.length, 9);
+    for (const name of names) {
+      await open(name);
+      if (await page.$eval('#manual', (e) => e.hidden))
+        await page.click('#manual-toggle');
+      await page.waitForFunction(() => document.getElementById('manual').textContent.length > 0);
+      const text = await page.$eval('#manual', (e) => e.textContent);
+      assert.equal(text, fs.readFileSync(path.join(site, 'man', `${name}.txt`), 'utf8'), name);
+    }
+  });
+
+  test('gives a user at most 1 MiB of programs to download', () => {
+    const bin = path.join(site, 'bin');
+    const bytes = fs.readdirSync(bin).reduce((n, f) => n + fs.statSync(path.join(bin, f)).size, 0);
+    assert.ok(bytes <= 1 << 20, `the programs take ${bytes} bytes`);
+  });
+});
+
+describe('the page anywhere', () => {
+  // A page of its own, in a browser context of its own: nothing kept from the others.
+  async function freshPage() {
+    const context = await browser.createBrowserContext();
+    const p = await context.newPage();
+    p.on('pageerror', (e) => errors.push(e.message));
+    return { context, page: p };
+  }
+  async function run(p, program, keys) {
+    await p.waitForFunction(() => window.konzol && window.konzol.settled(), { timeout: 20000 });
+    await p.evaluate((k) => window.konzol.term.paste(k), keys);
+    await p.waitForFunction(() => window.konzol.state === 'exited', { timeout: 20000 });
+    return p.evaluate(() => ({ out: window.konzol.out, code: window.konzol.exitCode }));
+  }
+  async function manualOf(p) {
+    await p.click('#manual-toggle');
+    await p.waitForFunction(() => document.getElementById('manual').textContent.length > 0);
+    return p.$eval('#manual', (e) => e.textContent);
+  }
+
+  test('opened from a file, the unpacked ZIP runs a dialogue and shows a manual page',
+       chromiumOnly, async () => {
+    const { context, page: p } = await freshPage();
+    await p.goto('file://' + path.join(unpacked, 'index.html') + '?program=posdivread');
+    assert.deepEqual(await run(p, 'posdivread', '-2\n5\n12\n15\n'), {
+      code: 0, out: 'Pozitiv szamot adj meg az osztonak\n' +
+        'Ez a progi csak n-el oszthato szamokat enged beolvasni\nA bekerdezett n-el oszthato szam: 15\n',
+    });
+    assert.equal(await manualOf(p), fs.readFileSync(path.join(unpacked, 'man', 'posdivread.txt'), 'utf8'));
+    assert.ok(fs.existsSync(path.join(unpacked, 'README.txt')));
+    await context.close();
+  });
+
+  test('says so when a program cannot be loaded', chromiumOnly, async () => {
+    const { context, page: p } = await freshPage();
+    await p.setRequestInterception(true);
+    // The service worker too, which would fetch the programs past the page's requests.
+    p.on('request', (r) => (/\/bin\/|sw\.js/.test(r.url()) ? r.abort() : r.continue()));
+    await p.goto(`${base}?program=yearday`);
+    await p.waitForFunction(() => window.konzol && window.konzol.state === 'exited');
+    const r = await p.evaluate(() => ({
+      status: document.getElementById('status').textContent,
+      first: window.konzol.term.buffer.active.getLine(0).translateToString(true),
+    }));
+    assert.deepEqual(r, { status: 'could not be loaded',
+                          first: 'The program yearday could not be loaded.' });
+    await context.close();
+  });
+
+  test('after one visit, runs a program and its manual with the network gone', chromiumOnly,
+       async () => {
+    const own = await serve(site);
+    const { context, page: p } = await freshPage();
+    const at = `http://127.0.0.1:${own.address().port}/index.html`;
+    await p.goto(`${at}?program=evenread`);
+    await p.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+    own.closeAllConnections();
+    await new Promise((resolve) => own.close(resolve));
+    await p.goto(`${at}?program=bargain`);
+    assert.deepEqual(await run(p, 'bargain', '100 75\n'), { out: 'megeri\n', code: 0 });
+    assert.equal(await manualOf(p), fs.readFileSync(path.join(site, 'man', 'bargain.txt'), 'utf8'));
+    await context.close();
+  });
+
+  test('is installable as an app', chromiumOnly, async () => {
+    const session = await page.createCDPSession();
+    await open('evenread');
+    const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
+    await session.detach();
   });
 });
