@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -134,6 +135,23 @@ inline const char* word_end(const char* p, const char* end)
     if (const auto handler = std::get_new_handler())
         handler();
     throw std::bad_alloc();
+}
+
+// Room in s for n bytes more, or the answer to memory that runs out. A size
+// past what a string or its allocator can hold, as a line of gigabytes meets
+// on a 32-bit system, is thrown by reserve without asking operator new, and
+// would pass that answer by.
+void reserve_more(std::string& s, std::size_t n)
+{
+    try {
+        if (n > s.max_size() - s.size())
+            out_of_memory();
+        s.reserve(s.size() + n);
+    } catch (const std::length_error&) {
+        out_of_memory();
+    } catch (const std::bad_alloc&) {
+        out_of_memory();
+    }
 }
 
 } // namespace
@@ -296,7 +314,7 @@ Got Reader::line(std::string& s)
             // Room taken on the way is let go first: a reserve that grows a
             // block keeps the old one until the new is made, and may double it.
             s.shrink_to_fit();
-            s.reserve(s.size() + ahead);
+            reserve_more(s, ahead);
         }
         while (!nl && fill()) {
             nl = static_cast<const char*>(std::memchr(pos_, '\n', unread()));
@@ -340,7 +358,7 @@ void Reader::gather_line(std::string& s)
         if (nl)
             pos_ = nl + 1;
     }
-    s.reserve(total);
+    reserve_more(s, total - s.size());
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         s.append(pieces[k].get(), k + 1 < pieces.size() ? piece : last);
         pieces[k].reset();
@@ -389,10 +407,10 @@ std::size_t Reader::line_ahead(std::string& s)
             return skip;
         skip += n;
         if (skip >= take_at) {
-            if (skip > s.max_size() - s.size())
-                out_of_memory();
-            s.reserve(s.size() + skip);
-            take_at = skip * 4;
+            reserve_more(s, skip);
+            take_at = skip <= std::numeric_limits<std::size_t>::max() / 4
+                          ? skip * 4
+                          : std::numeric_limits<std::size_t>::max();
         }
     }
 }

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <iostream>
 #include <limits>
 #include <string>
 #include <sys/wait.h>
@@ -446,11 +445,6 @@ TEST_F(LongLine, MeasuredFirstWhereTheRestIsTooMuchToReserve)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shows);
-        if (c.size > (std::size_t{1} << 31) && thirty_two_bit()) {
-            std::cout << "not for a 32-bit program, whose strings hold no 2 GiB: " << c.shows
-                      << "\n";
-            continue;
-        }
         const harness::TempFile file("");
         write_line_file(file.path(), c.size, false, true, c.after);
         const auto r =
@@ -458,6 +452,12 @@ TEST_F(LongLine, MeasuredFirstWhereTheRestIsTooMuchToReserve)
                          {.seconds = 180,
                           .address_space_kib = base + static_cast<long>(c.size / 1024) + (16 << 10),
                           .stdin_path = file.path()});
+        // A 32-bit string holds no 2 GiB: there the line is the memory failure, never a crash.
+        if (c.size > (std::size_t{1} << 31) && thirty_two_bit()) {
+            EXPECT_EQ(r.err, harness::no_memory);
+            EXPECT_EQ(r.status, 1);
+            continue;
+        }
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.digest, one_piece(c.size, std::string(1, '\0')));
