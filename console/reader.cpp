@@ -143,9 +143,9 @@ inline const char* word_end(const char* p, const char* end)
 // would pass that answer by.
 void reserve_more(std::string& s, std::size_t n)
 {
+    if (n > s.max_size() - s.size())
+        out_of_memory();
     try {
-        if (n > s.max_size() - s.size())
-            out_of_memory();
         s.reserve(s.size() + n);
     } catch (const std::length_error&) {
         out_of_memory();

@@ -134,6 +134,25 @@ void Digest::add(std::string_view bytes)
     size_ += bytes.size();
 }
 
+LoopDevice::LoopDevice(const char* file)
+{
+    FILE* p = ::popen(
+        ("losetup --find --show --read-only '" + std::string(file) + "' 2>/dev/null").c_str(), "r");
+    char device[256] = {};
+    if (p && std::fgets(device, sizeof device, p) != nullptr) {
+        device[std::strcspn(device, "\n")] = '\0';
+        path_ = device;
+    }
+    if (p)
+        ::pclose(p);
+}
+
+LoopDevice::~LoopDevice()
+{
+    if (made() && std::system(("losetup --detach '" + path_ + "'").c_str()) != 0)
+        ADD_FAILURE() << "losetup could not detach " << path_;
+}
+
 TempFile::TempFile(std::string_view text)
 {
     const char* dir = std::getenv("TMPDIR");

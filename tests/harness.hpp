@@ -62,6 +62,23 @@ class TempFile
     std::string path_;
 };
 
+// A read-only loop device over a file, detached with the object; made only
+// where the machine lets the test (losetup needs root).
+class LoopDevice
+{
+  public:
+    explicit LoopDevice(const char* file);
+    ~LoopDevice();
+    LoopDevice(const LoopDevice&) = delete;
+    LoopDevice& operator=(const LoopDevice&) = delete;
+
+    bool made() const { return !path_.empty(); }
+    const char* path() const { return path_.c_str(); }
+
+  private:
+    std::string path_;
+};
+
 // The programs are Windows programs, started through Wine: KONZOL_WINDOWS_PROGRAMS
 // names their folder and KONZOL_WINE the launcher. What they write is read as
 // Windows text, each CRLF as one LF; an LF without its CR shows as "<LF>".

@@ -483,24 +483,14 @@ TEST_F(LongLine, ToTheEndOfABlockDeviceIsHeldOnce)
         }
         ::close(fd);
     }
-    std::FILE* p =
-        ::popen(("losetup --find --show --read-only '" + std::string(file.path()) + "' 2>/dev/null")
-                    .c_str(),
-                "r");
-    char device[256] = {};
-    const bool made = p && std::fgets(device, sizeof device, p) != nullptr;
-    if (p)
-        ::pclose(p);
-    if (!made)
+    const harness::LoopDevice device(file.path());
+    if (!device.made())
         GTEST_SKIP() << "no loop device can be made here (losetup needs root)";
-    device[std::strcspn(device, "\n")] = '\0';
     const auto r =
         harness::run("wordlines", "", harness::Stdout::digested,
                      {.seconds = 120,
                       .address_space_kib = base + static_cast<long>(size / 1024) + (16 << 10),
-                      .stdin_path = device});
-    if (std::system(("losetup --detach '" + std::string(device) + "'").c_str()) != 0)
-        ADD_FAILURE() << "losetup could not detach " << device;
+                      .stdin_path = device.path()});
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.digest, one_piece(size, "x"));

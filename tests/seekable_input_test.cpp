@@ -85,24 +85,14 @@ TEST_F(SeekableInput, ABlockDeviceIsHandedBackAsAFileIs)
     std::string input = "3 4 5 6\n";
     input.resize(1 << 20, '\n');
     const harness::TempFile file(input);
-    FILE* p =
-        ::popen(("losetup --find --show --read-only '" + std::string(file.path()) + "' 2>/dev/null")
-                    .c_str(),
-                "r");
-    char device[256] = {};
-    const bool made = p && std::fgets(device, sizeof device, p) != nullptr;
-    if (p)
-        ::pclose(p);
-    if (!made)
+    const harness::LoopDevice device(file.path());
+    if (!device.made())
         GTEST_SKIP() << "no loop device can be made here (losetup needs root)";
-    device[std::strcspn(device, "\n")] = '\0';
-    const int fd = ::open(device, O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(device.path(), O_RDONLY | O_CLOEXEC);
     const auto first = harness::run("evenread", "", harness::Stdout::pipe, {.stdin_fd = fd});
     const off_t at = ::lseek(fd, 0, SEEK_CUR);
     const auto second = harness::run("tripleread", "", harness::Stdout::pipe, {.stdin_fd = fd});
     ::close(fd);
-    if (std::system(("losetup --detach '" + std::string(device) + "'").c_str()) != 0)
-        ADD_FAILURE() << "losetup could not detach " << device;
     EXPECT_EQ(first.out, harness::not_even + "A bekerdezett paros szam: 4\n");
     EXPECT_EQ(at, 3);
     EXPECT_EQ(second.out, "Ez a progi csak harommal oszthato szamokat enged beolvasni\n"
