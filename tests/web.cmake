@@ -25,6 +25,12 @@ foreach(program IN LISTS PROGRAMS)
                          ENVIRONMENT "${web_env};KONZOL_RANDOM_RUNS=200" TIMEOUT 1200)
 endforeach()
 
+# The page's line discipline under node, on the terminal's headless build.
+add_test(NAME Web.LineDiscipline
+         COMMAND ${NODE_PROGRAM} --test ${CMAKE_CURRENT_SOURCE_DIR}/web/line_test.cjs)
+set_tests_properties(Web.LineDiscipline PROPERTIES TIMEOUT 300 ENVIRONMENT
+    "KONZOL_LINE=${PROJECT_SOURCE_DIR}/web/line.js;NODE_PATH=${CMAKE_BINARY_DIR}/npm/node_modules")
+
 # The page in Chromium, each dialogue against the program built for this
 # machine on a pseudo-terminal.
 find_program(CHROMIUM_PROGRAM NAMES chromium chromium-browser)

@@ -1,13 +1,74 @@
-// The page: one of the nine programs at a time on a terminal that behaves as
-// a console in cooked mode. What is typed is echoed and edited here, and a
-// line goes to the program when Enter (or Ctrl-D) hands it over; the program
-// sleeps in its read until then. window.konzol is the page's face for tests.
+// The page: one of the nine programs at a time on a terminal that takes the
+// width and height it is given. What is typed is echoed and edited here, by
+// the line discipline (line.js), and a line goes to the program when Enter
+// (or Ctrl-D) hands it over; the program sleeps in its read until then.
+// window.konzol is the page's face for tests.
 'use strict';
 
 (function () {
   const programs = window.konzolPrograms;
+  const texts = window.konzolTexts;
+  const { LineDiscipline } = window.konzolLine;
   const encoder = new TextEncoder();
 
+  // Typed text in cyan, standard error in red, the page's notes in grey: each
+  // at a contrast of at least 4.5:1 on the black.
+  const TYPED = '\x1b[36m';
+  const ERROR = '\x1b[31m';
+  const NOTE = '\x1b[90m';
+  const PLAIN = '\x1b[0m';
+  const theme = { background: '#000000', foreground: '#f0f0f0', cursor: '#f0f0f0',
+                  red: '#ff7070', cyan: '#5fd7ff', brightBlack: '#a8a8a8' };
+
+  // Remembered where the browser lets a page keep settings; a page from a
+  // file, or in a private window, may not.
+  const stored = {
+    get(key) {
+      try {
+        return localStorage.getItem('konzol.' + key);
+      } catch {
+        return null;
+      }
+    },
+    set(key, value) {
+      try {
+        localStorage.setItem('konzol.' + key, value);
+      } catch {
+        // not kept, then
+      }
+    },
+  };
+
+  const $ = (id) => document.getElementById(id);
+  const box = $('terminal');
+  const statusLine = $('status');
+  const again = $('again');
+  const manualBox = $('manual-box');
+  const manual = $('manual');
+  const manualToggle = $('manual-toggle');
+  const nav = $('programs');
+  const list = $('program-list');
+  const notice = $('notice');
+  const keys = $('keys');
+  const keysToggle = $('keys-toggle');
+
+  // The language: ?lang= first, then the one picked here before, then the browser's.
+  const asked = new URLSearchParams(location.search);
+  const pick = (lang) => (lang && lang.toLowerCase().startsWith('hu') ? 'hu' : 'en');
+  let lang = asked.has('lang') ? pick(asked.get('lang'))
+    : pick(stored.get('lang') ?? navigator.languages?.[0] ?? navigator.language);
+  let t = texts[lang];
+
+  // The terminal's font follows the root font size, which is the browser's
+  // text size, times the step picked here.
+  const SCALES = [0.625, 0.75, 0.875, 1, 1.125, 1.25, 1.5, 1.75, 2, 2.5];
+  let scale = SCALES.indexOf(Number(stored.get('scale')));
+  if (scale < 0)
+    scale = SCALES.indexOf(0.875);
+  const rootSize = () => parseFloat(getComputedStyle(document.documentElement).fontSize) || 16;
+  const fontSize = () => Math.round(rootSize() * SCALES[scale] * 2) / 2;
+
+  Terminal.strings.promptLabel = t.input;
   const term = new Terminal({
     cols: 80,
     rows: 24,
@@ -15,8 +76,18 @@
     cursorBlink: true,
     scrollback: 100000,
     fontFamily: 'monospace',
+    fontSize: fontSize(),
+    theme,
+    screenReaderMode: true, // the rows in the accessibility tree, the output read out
   });
-  term.open(document.getElementById('terminal'));
+  const fitter = new FitAddon.FitAddon();
+  term.loadAddon(fitter);
+  term.open(box);
+  term.textarea.setAttribute('enterkeyhint', 'enter');
+  term.textarea.setAttribute('inputmode', 'text');
+  term.textarea.setAttribute('autocapitalize', 'off');
+  term.textarea.setAttribute('autocomplete', 'off');
+  term.textarea.spellcheck = false;
 
   // The terminal draws asynchronously: the page has settled only once every
   // write has been drawn.
@@ -29,8 +100,29 @@
     });
   }
 
-  const isHighHalf = (c) => c >= '\ud800' && c <= '\udbff';
-  const isLowHalf = (c) => c >= '\udc00' && c <= '\udfff';
+  // A note of the page's own on the terminal, wrapped at blanks to its width.
+  function note(lines, style = NOTE) {
+    const cols = term.cols;
+    const rows = [];
+    for (const line of lines) {
+      let row = '';
+      for (const word of line.split(' ')) {
+        if (row && row.length + 1 + word.length > cols) {
+          rows.push(row);
+          row = word;
+        } else {
+          row = row ? row + ' ' + word : word;
+        }
+      }
+      rows.push(row);
+    }
+    // On a line of its own: where the output ends is known once it is drawn.
+    drawing++;
+    term.write('', () => {
+      const fresh = term.buffer.active.cursorX > 0 ? '\r\n' : '';
+      term.write(fresh + style + rows.join('\r\n') + PLAIN + '\r\n', () => drawing--);
+    });
+  }
 
   // Bytes as a string of char codes 0 to 255, in pieces small enough to spread.
   function byteString(bytes) {
@@ -45,65 +137,35 @@
   class Run {
     constructor(name) {
       this.name = name;
-      this.state = 'running';
+      this.state = 'loading';
       this.exitCode = null;
       this.out = '';
       this.err = '';
       this.lines = 0;
       this.firstDrawn = null; // when the first output was on the screen
-      this.typed = [];   // the line being edited, a character an entry
-      this.queue = [];   // handed over: byte arrays, and null for an end of input
-      this.head = 0;     // the first of them not yet read
-      this.input = '';   // all that was handed over, as text
+      this.line = new LineDiscipline(term.cols);
+      this.queue = []; // handed over: byte arrays, and null for an end of input
+      this.head = 0;   // the first of them not yet read
+      this.input = ''; // all that was handed over, as text
       this.waiting = null;
     }
 
-    // Keys and pastes, as the terminal hands them: CR is Enter, DEL Backspace.
+    // Keys and pastes, as the terminal hands them over.
     key(data) {
       if (this.state === 'exited')
         return;
-      let echo = '';
-      for (const c of data) {
-        if (c === '\r' || c === '\n') {
-          echo += '\r\n';
-          this.handOver('\n');
-        } else if (c === '\x7f' || c === '\b') {
-          if (this.typed.length > 0) {
-            this.typed.pop();
-            echo += '\b \b';
-          }
-        } else if (c === '\x15') {
-          echo += '\b \b'.repeat(this.typed.length);
-          this.typed = [];
-        } else if (c === '\x04') {
-          this.handOver('');
-        } else if (c === '\x03') {
-          show(echo + '^C');
-          this.end(130); // as a shell reports a program stopped by Ctrl-C
-          return;
-        } else if (c >= ' ' || c === '\t') {
-          // A browser may hand over a character beyond 16 bits in its two
-          // halves; they are kept as one, so that Backspace erases it whole.
-          const last = this.typed.length - 1;
-          if (isLowHalf(c) && last >= 0 && this.typed[last].length === 1 &&
-              isHighHalf(this.typed[last]))
-            this.typed[last] += c;
-          else
-            this.typed.push(c);
-          echo += c;
-        }
-        // Other control characters and escape sequences (arrow keys) do nothing.
+      const fed = this.line.feed(data, (text) => this.handOver(text));
+      if (fed.echo)
+        show(TYPED + fed.echo + PLAIN);
+      if (fed.interrupted) {
+        this.end(130); // as a shell reports a program stopped by Ctrl-C
+        return;
       }
-      if (echo)
-        show(echo);
       this.deliver();
+      changed(this);
     }
 
-    // The line typed so far with its end: a newline, or nothing for Ctrl-D,
-    // which at the start of a line is the end of input.
-    handOver(end) {
-      const text = this.typed.join('') + end;
-      this.typed = [];
+    handOver(text) {
       this.lines++;
       this.input += text;
       this.queue.push(text ? encoder.encode(text) : null);
@@ -128,8 +190,10 @@
     read(into, done) {
       this.waiting = { into, done };
       this.deliver();
-      if (this.waiting)
+      if (this.waiting) {
         this.state = 'reading';
+        changed(this);
+      }
     }
 
     deliver() {
@@ -160,16 +224,21 @@
     write(stream, bytes) {
       if (this.state === 'exited')
         return false;
+      if (this.state === 'loading')
+        this.state = 'running';
       const text = byteString(bytes);
       if (stream === 1) {
         this.out += text;
         show(bytes.slice(), () => { this.firstDrawn ??= performance.now(); });
       } else {
         this.err += text;
-        show('\x1b[31m');
+        show(ERROR);
         show(bytes.slice());
-        show('\x1b[0m');
+        show(PLAIN);
       }
+      // A line typed after this output starts where the output ends.
+      if (this.line.empty)
+        show('', () => this.line.startAt(term.buffer.active.cursorX));
       return true;
     }
 
@@ -210,52 +279,84 @@
     return load('man/' + name + '.js', () => window.konzolManuals[name]);
   }
 
-  // Said on the terminal, where the dialogue would be.
-  function cannotRun(run, name) {
-    show('\x1b[1mThe program ' + name + ' could not be loaded.\x1b[0m\r\n' +
-         'The page may be offline and not kept for offline use yet, its files may\r\n' +
-         'be blocked or incomplete, or it may have been opened from a file of an\r\n' +
-         'older build. Reload it, or open it from a web server.\r\n');
-    run.end(127);
-    statusLine.textContent = 'could not be loaded';
-  }
-
-  const statusLine = document.getElementById('status');
-  const nameLine = document.getElementById('name');
-  const again = document.getElementById('again');
-  const manual = document.getElementById('manual');
-  const manualToggle = document.getElementById('manual-toggle');
-  const nav = document.getElementById('programs');
-
   let current = null;
+
+  // The status says what the program does, once a frame at most: a paste of
+  // many lines changes it twice a line.
+  let statusQueued = false;
+  function status() {
+    if (!current)
+      return '';
+    switch (current.state) {
+      case 'loading': return t.loading;
+      case 'reading': return current.pending() ? t.running : t.waiting;
+      case 'running': return t.running;
+      default: return current.loadFailed ? t.notLoaded : t.ended(current.exitCode);
+    }
+  }
+  function changed(run) {
+    if (run !== current || statusQueued)
+      return;
+    statusQueued = true;
+    requestAnimationFrame(() => {
+      statusQueued = false;
+      const text = status();
+      if (statusLine.textContent !== text)
+        statusLine.textContent = text;
+    });
+  }
 
   function ended(run) {
     if (run !== current)
       return;
-    statusLine.textContent = 'ended with exit status ' + run.exitCode;
+    if (!run.loadFailed)
+      note([t.endedNote(run.exitCode)]);
+    show('\x1b[?25l'); // no cursor where nothing is read
+    term.options.cursorBlink = false;
     again.hidden = false;
+    changed(run);
   }
 
-  function start(name) {
+  function cannotRun(run, name) {
+    run.loadFailed = true;
+    note(t.cannotRun(name), '\x1b[1m');
+    run.end(127);
+  }
+
+  // Runs the program `name`; `how` is how the address follows: a new entry
+  // in the history, the entry replaced, or left as it is (Back and Forward).
+  function start(name, how = 'replace') {
     if (current)
       current.end(current.exitCode ?? 130);
+    notice.textContent = '';
     const run = new Run(name);
     current = run;
     term.reset();
-    statusLine.textContent = 'running';
+    term.options.cursorBlink = true;
     again.hidden = true;
-    nameLine.textContent = name;
-    for (const b of nav.querySelectorAll('button'))
-      b.setAttribute('aria-current', String(b.dataset.program === name));
-    const url = new URL(location.href);
-    url.searchParams.set('program', name);
-    history.replaceState(null, '', url);
-    if (!manual.hidden)
+    $('name').textContent = name;
+    $('current-name').textContent = name;
+    for (const b of list.querySelectorAll('button')) {
+      if (b.dataset.program === name)
+        b.setAttribute('aria-current', 'page');
+      else
+        b.removeAttribute('aria-current');
+    }
+    if (how !== 'none') {
+      const url = new URL(location.href);
+      url.searchParams.set('program', name);
+      history[how === 'push' ? 'pushState' : 'replaceState']({ program: name }, '', url);
+    }
+    if (!manualBox.hidden)
       showManual(name);
-    term.focus();
+    changed(run);
     factory(name).then((make) => {
       if (run !== current)
         return undefined;
+      if (run.state === 'loading') {
+        run.state = 'running';
+        changed(run);
+      }
       return make({
         konzolRead: (into, done) => run.read(into, done),
         konzolWrite: (stream, bytes) => run.write(stream, bytes),
@@ -268,6 +369,27 @@
     });
   }
 
+  // A name from the address, whatever its case; an unknown one is named
+  // beside the list, and nothing runs.
+  function startAsked(how) {
+    const wanted = new URLSearchParams(location.search).get('program');
+    if (wanted === null)
+      return start(programs[0].name, how);
+    const found = programs.find((p) => p.name === wanted.toLowerCase());
+    if (found)
+      return start(found.name, how);
+    if (current)
+      current.end(current.exitCode ?? 130);
+    current = null;
+    term.reset();
+    $('name').textContent = '';
+    statusLine.textContent = '';
+    notice.textContent = t.unknown(wanted);
+    nav.classList.add('open');
+    $('programs-toggle').setAttribute('aria-expanded', 'true');
+    return undefined;
+  }
+
   function showManual(name) {
     manual.textContent = '';
     manualOf(name).then((text) => {
@@ -275,10 +397,161 @@
         throw new Error('no text');
       manual.textContent = text;
     }).catch(() => {
-      manual.textContent = 'The manual page of ' + name + ' could not be loaded: the page may be ' +
-        'offline and not kept for offline use yet, or its files incomplete.';
+      manual.textContent = t.manualMissing(name);
     });
   }
+
+  // The terminal takes the width of its box and the height left in the
+  // window below it, above the on-screen keys; at least eight rows.
+  let fitting = false;
+  function fit() {
+    if (fitting)
+      return;
+    fitting = true;
+    const size = fontSize();
+    if (term.options.fontSize !== size)
+      term.options.fontSize = size;
+    const view = window.visualViewport?.height ?? window.innerHeight;
+    const top = box.getBoundingClientRect().top + window.scrollY;
+    const below = keys.hidden ? 0 : keys.getBoundingClientRect().height + 8;
+    const height = Math.max(Math.floor(view - top - below - 12), Math.ceil(size * 1.2 * 8 + 14));
+    if (box.style.height !== height + 'px')
+      box.style.height = height + 'px';
+    fitter.fit();
+    fitting = false;
+  }
+  term.onResize(({ cols }) => current?.line.resize(cols));
+  // Width, zoom, orientation and the browser's text size all reach one of these.
+  const watched = new ResizeObserver(() => fit());
+  watched.observe(document.documentElement);
+  watched.observe($('intro'));
+  window.addEventListener('resize', fit);
+  window.visualViewport?.addEventListener('resize', fit);
+
+  function setScale(step) {
+    scale = Math.min(Math.max(step, 0), SCALES.length - 1);
+    stored.set('scale', String(SCALES[scale]));
+    $('smaller').disabled = scale === 0;
+    $('larger').disabled = scale === SCALES.length - 1;
+    fit();
+  }
+
+  function setLanguage(to, remember) {
+    lang = to;
+    t = texts[lang];
+    document.documentElement.lang = lang;
+    document.title = t.title;
+    $('language').value = lang;
+    for (const e of document.querySelectorAll('[data-text]'))
+      e.textContent = t[e.dataset.text];
+    for (const e of document.querySelectorAll('[data-label]'))
+      e.setAttribute('aria-label', t[e.dataset.label]);
+    for (const b of keys.querySelectorAll('button'))
+      b.setAttribute('aria-label', t.keyNames[b.dataset.key]);
+    for (const b of list.querySelectorAll('button'))
+      b.querySelector('span').textContent = t.descriptions[b.dataset.program] ??
+        programs.find((p) => p.name === b.dataset.program).description;
+    term.textarea.setAttribute('aria-label', t.input);
+    if (remember) {
+      stored.set('lang', lang);
+      const url = new URL(location.href);
+      url.searchParams.set('lang', lang);
+      history.replaceState(history.state, '', url);
+    }
+    if (current)
+      changed(current);
+    if (notice.textContent)
+      notice.textContent = t.unknown(new URLSearchParams(location.search).get('program'));
+  }
+
+  function setKeysShown(shown) {
+    keys.hidden = !shown;
+    keysToggle.setAttribute('aria-pressed', String(shown));
+    fit();
+  }
+
+  // Copied by the clipboard's own call where the page may use it, else by
+  // the older command, from a field of its own.
+  function copy(text) {
+    const old = () => {
+      const field = document.createElement('textarea');
+      field.value = text;
+      field.setAttribute('readonly', '');
+      field.style.position = 'fixed';
+      field.style.opacity = '0';
+      document.body.appendChild(field);
+      field.select();
+      document.execCommand('copy');
+      field.remove();
+      term.focus();
+    };
+    if (navigator.clipboard?.writeText)
+      navigator.clipboard.writeText(text).catch(old);
+    else
+      old();
+  }
+
+  function transcript() {
+    const b = term.buffer.active;
+    const rows = [];
+    for (let y = 0; y < b.length; y++) {
+      const row = b.getLine(y);
+      const text = row.translateToString(true);
+      if (row.isWrapped && rows.length > 0)
+        rows[rows.length - 1] += text;
+      else
+        rows.push(text);
+    }
+    while (rows.length > 0 && rows[rows.length - 1] === '')
+      rows.pop();
+    return rows.join('\n') + '\n';
+  }
+
+  // Keys the page keeps from the terminal: Tab after Esc leaves it (no
+  // keyboard trap); Ctrl-C with text selected copies it, and Ctrl-Shift-C
+  // always copies, as terminals do; Enter runs an ended program again.
+  let escaped = false;
+  term.attachCustomKeyEventHandler((e) => {
+    if (e.type !== 'keydown' || ['Shift', 'Control', 'Alt', 'Meta'].includes(e.key))
+      return true;
+    const wasEscaped = escaped;
+    escaped = e.key === 'Escape';
+    if (e.key === 'Tab' && wasEscaped)
+      return false;
+    if (e.ctrlKey && !e.altKey && e.code === 'KeyC' && (e.shiftKey || term.hasSelection())) {
+      if (term.hasSelection())
+        copy(term.getSelection());
+      e.preventDefault();
+      return false;
+    }
+    return true;
+  });
+  term.textarea.addEventListener('blur', () => (escaped = false));
+
+  // With the screen reader's mode on, the terminal leaves text that a touch
+  // keyboard inserts without a key of its own (keyCode 229, or no key at
+  // all) to the text field; it is taken from there.
+  let keyed = false;
+  term.textarea.addEventListener('keydown', (e) => {
+    keyed = e.keyCode !== 229 && e.key !== 'Unidentified' && e.key !== 'Process';
+  }, true);
+  term.textarea.addEventListener('input', (e) => {
+    if (e.inputType === 'insertText' && e.data && !e.isComposing && !keyed)
+      typed(e.data);
+    keyed = false;
+  });
+
+  function typed(data) {
+    if (!current)
+      return;
+    if (current.state === 'exited') {
+      if (data.includes('\r'))
+        start(current.name, 'none');
+      return;
+    }
+    current.key(data);
+  }
+  term.onData(typed);
 
   for (const p of programs) {
     const b = document.createElement('button');
@@ -287,20 +560,52 @@
     const title = document.createElement('b');
     title.textContent = p.name;
     const what = document.createElement('span');
-    what.textContent = p.description;
     b.append(title, what);
-    b.addEventListener('click', () => start(p.name));
-    nav.appendChild(b);
+    b.addEventListener('click', () => {
+      nav.classList.remove('open');
+      $('programs-toggle').setAttribute('aria-expanded', 'false');
+      start(p.name, 'push');
+      fit();
+      term.focus();
+    });
+    list.appendChild(b);
   }
-  again.addEventListener('click', () => start(current.name));
-  manualToggle.addEventListener('click', () => {
-    manual.hidden = !manual.hidden;
-    manualToggle.setAttribute('aria-expanded', String(!manual.hidden));
-    if (!manual.hidden)
-      showManual(current.name);
+  $('programs-toggle').addEventListener('click', () => {
+    const open = nav.classList.toggle('open');
+    $('programs-toggle').setAttribute('aria-expanded', String(open));
+    fit();
+  });
+  again.addEventListener('click', () => {
+    start(current.name, 'none');
     term.focus();
   });
-  term.onData((data) => current && current.key(data));
+  manualToggle.addEventListener('click', () => {
+    manualBox.hidden = !manualBox.hidden;
+    manualToggle.setAttribute('aria-expanded', String(!manualBox.hidden));
+    if (!manualBox.hidden && current)
+      showManual(current.name);
+  });
+  $('copy').addEventListener('click', () => {
+    copy(transcript());
+    statusLine.textContent = t.copied; // until the program's state changes
+  });
+  keysToggle.addEventListener('click', () => setKeysShown(keys.hidden));
+  const sends = { ctrlC: '\x03', ctrlD: '\x04', tab: '\t', left: '\x1b[D', right: '\x1b[C',
+                  up: '\x1b[A', down: '\x1b[B' };
+  for (const b of keys.querySelectorAll('button')) {
+    // Pressed without taking the focus from the terminal, so that a phone's
+    // keyboard stays open.
+    b.addEventListener('pointerdown', (e) => e.preventDefault());
+    b.addEventListener('mousedown', (e) => e.preventDefault());
+    b.addEventListener('click', () => {
+      typed(sends[b.dataset.key]);
+      term.focus();
+    });
+  }
+  $('smaller').addEventListener('click', () => setScale(scale - 1));
+  $('larger').addEventListener('click', () => setScale(scale + 1));
+  $('language').addEventListener('change', (e) => setLanguage(e.target.value, true));
+  window.addEventListener('popstate', () => startAsked('none'));
 
   window.konzol = {
     term,
@@ -311,13 +616,14 @@
     get err() { return current ? current.err : ''; },
     get input() { return current ? current.input : ''; },
     get firstDrawn() { return current ? current.firstDrawn : null; },
+    get name() { return current ? current.name : null; },
     // The program has ended, or waits for a line with nothing typed left
     // unread, and the terminal has drawn all it was given.
     settled() {
       return drawing === 0 && current !== null &&
         (current.state === 'exited' || (current.state === 'reading' && !current.pending()));
     },
-    run: start,
+    run: (name) => start(name, 'push'),
   };
 
   // Kept for offline use where the browser lets a page keep itself: over
@@ -325,6 +631,9 @@
   if ('serviceWorker' in navigator && location.protocol.startsWith('http'))
     navigator.serviceWorker.register('sw.js').catch(() => {});
 
-  const asked = new URLSearchParams(location.search).get('program');
-  start(programs.some((p) => p.name === asked) ? asked : programs[0].name);
+  setLanguage(lang, false);
+  setKeysShown(matchMedia('(pointer: coarse), (max-width: 48rem)').matches);
+  setScale(scale);
+  startAsked('replace');
+  term.focus();
 })();

@@ -34,6 +34,7 @@ const CTRL_U = '\x15';
 const CTRL_D = '\x04';
 const CTRL_C = '\x03';
 const controls = { [CTRL_U]: 'u', [CTRL_D]: 'd', [CTRL_C]: 'c' };
+const DESKTOP = { width: 1280, height: 800 };
 
 // A static server of the page's folder, as any plain file server would be.
 function serve(root) {
@@ -75,6 +76,7 @@ before(async () => {
                                args: chromiumArgs() });
   page = await browser.newPage();
   page.on('pageerror', (e) => errors.push(e.message));
+  await page.setViewport(DESKTOP);
 });
 
 afterEach(() => {
@@ -90,8 +92,8 @@ async function settled() {
   await page.waitForFunction(() => window.konzol && window.konzol.settled(), { timeout: 20000 });
 }
 
-async function open(program) {
-  await page.goto(`${base}?program=${program}`);
+async function open(program, query = '') {
+  await page.goto(`${base}?program=${program}${query}`);
   await settled();
 }
 
@@ -112,12 +114,13 @@ async function type(keys) {
   }
 }
 
-// What a terminal shows: its lines without the blank ones at the end, and the cursor.
+// What a terminal shows: its lines without the blanks at their ends or the
+// blank lines at the end, and the cursor.
 function screenOf(term) {
   const b = term.buffer.active;
   const lines = [];
   for (let y = 0; y < b.length; y++)
-    lines.push(b.getLine(y).translateToString(true));
+    lines.push(b.getLine(y).translateToString(true).replace(/ +$/, ''));
   while (lines.length > 0 && lines[lines.length - 1] === '')
     lines.pop();
   return { lines, cursor: [b.cursorX, b.baseY + b.cursorY] };
@@ -127,15 +130,21 @@ async function pageScreen() {
   return page.evaluate(`(${screenOf})(window.konzol.term)`);
 }
 
+// The note the page writes on the terminal when a program has ended.
+async function endedNote() {
+  return page.evaluate(() => window.konzolTexts.en.endedNote(window.konzol.exitCode));
+}
+
 // The same keys typed at the program built for this machine, on a real
-// terminal, drawn by a terminal of the same kind as the page's.
+// terminal, drawn by a terminal of the same kind and size as the page's.
 async function nativeScreen(program, steps) {
   const shown = execFileSync(transcriptTool, [path.join(native, program), ...steps]);
   return page.evaluate(async (bytes, screenSource) => {
     const screen = eval(`(${screenSource})`);
     const host = document.createElement('div');
     document.body.appendChild(host);
-    const t = new Terminal({ cols: 80, rows: 24, scrollback: 100000 });
+    const { cols, rows } = window.konzol.term;
+    const t = new Terminal({ cols, rows, scrollback: 100000 });
     t.open(host);
     await new Promise((resolve) => t.write(new Uint8Array(bytes), resolve));
     const s = screen(t);
@@ -179,7 +188,15 @@ describe('a dialogue typed key by key shows what a terminal shows', () => {
         await type(step);
         await settled();
       }
-      assert.deepEqual(await pageScreen(), await nativeScreen(c.program, c.steps));
+      const expected = await nativeScreen(c.program, c.steps);
+      const shown = await pageScreen();
+      if (await page.evaluate(() => window.konzol.state) === 'exited') {
+        // Below the dialogue the page's note, then the cursor hidden.
+        expected.lines.push(await endedNote());
+        delete expected.cursor;
+        delete shown.cursor;
+      }
+      assert.deepEqual(shown, expected);
     });
   }
 });
@@ -192,17 +209,19 @@ describe('the page', () => {
     const r = await page.evaluate(() => {
       const k = window.konzol;
       const b = k.term.buffer.active;
-      const y = b.baseY + b.cursorY - 1;
+      const y = b.baseY + b.cursorY - 2; // above the page's note
       return { state: k.state, exitCode: k.exitCode, out: k.out, err: k.err, lines: k.lines,
                errorLine: b.getLine(y).translateToString(true),
                errorColour: b.getLine(y).getCell(0).getFgColor(),
-               outColour: b.getLine(0).getCell(0).getFgColor(),
+               typedColour: b.getLine(0).getCell(0).getFgColor(),
+               outColour: b.getLine(1).getCell(0).getFgColor(),
                status: document.getElementById('status').textContent };
     });
     assert.deepEqual(r, {
       state: 'exited', exitCode: 1, out: 'Ez a progi csak paros szamokat enged beolvasni\n',
       err: 'hiba: varatlanul veget ert a bemenet\n', lines: 2,
-      errorLine: 'hiba: varatlanul veget ert a bemenet', errorColour: 1, outColour: -1,
+      errorLine: 'hiba: varatlanul veget ert a bemenet', errorColour: 1, typedColour: 6,
+      outColour: -1,
       status: 'ended with exit status 1',
     });
   });
@@ -246,7 +265,8 @@ describe('the page', () => {
     const r = await page.evaluate(() => ({ input: window.konzol.input, out: window.konzol.out,
                                            code: window.konzol.exitCode }));
     assert.deepEqual(r, { input: '8\n', out: 'A bekerdezett paros szam: 8\n', code: 0 });
-    assert.deepEqual((await pageScreen()).lines, ['8', 'A bekerdezett paros szam: 8']);
+    assert.deepEqual((await pageScreen()).lines,
+                     ['8', 'A bekerdezett paros szam: 8', await endedNote()]);
   });
 
   test('shows each program\'s manual page', async () => {
@@ -254,7 +274,7 @@ describe('the page', () => {
     assert.equal(names.length, 9);
     for (const name of names) {
       await open(name);
-      if (await page.$eval('#manual', (e) => e.hidden))
+      if (await page.$eval('#manual-box', (e) => e.hidden))
         await page.click('#manual-toggle');
       await page.waitForFunction(() => document.getElementById('manual').textContent.length > 0);
       const text = await page.$eval('#manual', (e) => e.textContent);
@@ -339,5 +359,416 @@ describe('the page anywhere', () => {
     const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
     assert.deepEqual(installabilityErrors, []);
     await session.detach();
+  });
+});
+
+// Keys by the names the browser gives them, and text typed as it stands.
+async function press(keys) {
+  for (const k of keys) {
+    if (/^[A-Z][A-Za-z0-9]+$/.test(k)) {
+      await page.keyboard.press(k);
+    } else if (/^[A-Z][a-z]+\+./.test(k)) {
+      const parts = k.split('+');
+      for (const m of parts.slice(0, -1))
+        await page.keyboard.down(m);
+      await page.keyboard.press(parts[parts.length - 1]);
+      for (const m of parts.slice(0, -1).reverse())
+        await page.keyboard.up(m);
+    } else {
+      await page.keyboard.type(k);
+    }
+  }
+  await settled();
+}
+
+// Waits until the page's terminal has drawn the text, for its readers too.
+async function drawn(text) {
+  await page.waitForFunction((t) => document.querySelector('#terminal .xterm-rows')
+    .textContent.includes(t) && document.querySelector('#terminal .xterm-accessibility-tree')
+    .textContent.includes(t), {}, text);
+}
+
+// The line the cursor is on, as the page draws it.
+async function cursorLine() {
+  return page.evaluate(() => {
+    const b = window.konzol.term.buffer.active;
+    return b.getLine(b.baseY + b.cursorY).translateToString(true);
+  });
+}
+
+describe('the page on every screen', () => {
+  const YEARDAY_FIRST = 'ez a progi egy megadott honap es nap sorszamabol kiszamolja hogy az ' +
+    'igy megadott nap hanyadik napja az evnek';
+  const screens = [
+    { name: 'a phone', width: 390, height: 844, touch: true },
+    { name: 'the narrowest phone', width: 320, height: 568, touch: true },
+    { name: 'a tablet in portrait', width: 768, height: 1024, touch: true },
+    { name: 'half a screen', width: 960, height: 1080 },
+    { name: 'a projector at 200 %', width: 960, height: 540, deviceScaleFactor: 2 },
+  ];
+  after(() => page.setViewport(DESKTOP));
+  for (const s of screens) {
+    test(`on ${s.name}, everything is in view and the terminal fits`, async () => {
+      const touch = s.touch && !firefox;
+      await page.setViewport({ width: s.width, height: s.height, isMobile: touch,
+                               hasTouch: touch, deviceScaleFactor: s.deviceScaleFactor ?? 1 });
+      await open('yearday');
+      const r = await page.evaluate(() => {
+        const k = window.konzol;
+        const b = k.term.buffer.active;
+        let first = '';
+        for (let y = 0; y === 0 || b.getLine(y).isWrapped; y++)
+          first += b.getLine(y).translateToString(true);
+        const box = document.getElementById('terminal').getBoundingClientRect();
+        const drawn = document.querySelector('#terminal .xterm-screen').getBoundingClientRect();
+        const outside = [...document.querySelectorAll('button:not([hidden]), select')]
+          .filter((e) => e.offsetParent !== null)
+          .filter((e) => e.getBoundingClientRect().right > innerWidth + 0.5)
+          .map((e) => e.id || e.textContent);
+        return { first, rows: k.term.rows, outside,
+                 overflow: document.documentElement.scrollWidth - innerWidth,
+                 inBox: drawn.left >= box.left && drawn.right <= box.right + 0.5,
+                 boxInView: box.left >= 0 && box.right <= innerWidth,
+                 bottomInView: box.bottom <= innerHeight + 0.5 };
+      });
+      assert.deepEqual(r, { first: YEARDAY_FIRST, rows: r.rows, outside: [], overflow: 0,
+                            inBox: true, boxInView: true, bottomInView: true });
+      assert.ok(r.rows >= 8, `${r.rows} rows`);
+    });
+  }
+
+  test('re-fits the terminal when the window changes, and the line typed wraps with it',
+       async () => {
+    await page.setViewport(DESKTOP);
+    await open('wordlines');
+    await press(['abcdefghij'.repeat(6)]);
+    const wide = await page.evaluate(() => window.konzol.term.cols);
+    await page.setViewport({ width: 400, height: 700 });
+    await page.waitForFunction((w) => window.konzol.term.cols < w, {}, wide);
+    await press(['Home', 'X', 'Enter']);
+    const r = await page.evaluate(() => ({ input: window.konzol.input, out: window.konzol.out }));
+    assert.deepEqual(r, { input: 'X' + 'abcdefghij'.repeat(6) + '\n',
+                          out: 'szo: \nX' + 'abcdefghij'.repeat(6) + '\nHello world!\n' });
+  });
+
+  test('the terminal\'s text follows the browser\'s text size and the page\'s control, ' +
+       'which is kept', chromiumOnly, async () => {
+    const session = await page.createCDPSession();
+    const fontSize = () => page.evaluate(() => window.konzol.term.options.fontSize);
+    await page.evaluate(() => localStorage.clear());
+    await open('evenread');
+    const normal = await fontSize();
+    await session.send('Page.setFontSizes', { fontSizes: { standard: 32 } });
+    await page.waitForFunction((n) => window.konzol.term.options.fontSize === 2 * n, {}, normal);
+    await session.send('Page.setFontSizes', { fontSizes: { standard: 16 } });
+    await page.waitForFunction((n) => window.konzol.term.options.fontSize === n, {}, normal);
+    await page.click('#larger');
+    await page.click('#larger');
+    const larger = await fontSize();
+    assert.ok(larger > normal, `${larger} after ${normal}`);
+    await open('evenread');
+    assert.equal(await fontSize(), larger);
+    await page.click('#smaller');
+    assert.ok(await fontSize() < larger);
+    await page.evaluate(() => localStorage.clear());
+    await session.detach();
+  });
+});
+
+describe('on a phone', () => {
+  let phone;
+  before(async () => {
+    phone = puppeteer.KnownDevices['iPhone 13'];
+  });
+  after(() => page.setViewport(DESKTOP));
+
+  test('the on-screen keys say what they send, and a touch keyboard has its hints', async () => {
+    await page.setViewport({ width: 390, height: 844 });
+    await open('evenread');
+    const r = await page.evaluate(() => ({
+      shown: !document.getElementById('keys').hidden,
+      labels: [...document.querySelectorAll('#keys button')].map((b) => b.textContent),
+      enterkeyhint: window.konzol.term.textarea.getAttribute('enterkeyhint'),
+      inputmode: window.konzol.term.textarea.getAttribute('inputmode'),
+    }));
+    assert.deepEqual(r, { shown: true, labels: ['Ctrl-C', 'Ctrl-D', 'Tab', '←', '→', '↑', '↓'],
+                          enterkeyhint: 'enter', inputmode: 'text' });
+  });
+
+  test('text comes in as a touch keyboard inserts it; Ctrl-D ends the input, Ctrl-C stops',
+       chromiumOnly, async () => {
+    await page.emulate(phone);
+    await open('evenread');
+    for (const c of '77')
+      await page.keyboard.sendCharacter(c);
+    await page.tap('#keys [data-key=left]');
+    await page.keyboard.sendCharacter('2');
+    await page.keyboard.press('Enter');
+    await settled();
+    await page.tap('#keys [data-key=ctrlD]');
+    await page.waitForFunction(() => window.konzol.state === 'exited');
+    let r = await page.evaluate(() => ({ input: window.konzol.input, code: window.konzol.exitCode,
+                                         err: window.konzol.err }));
+    assert.deepEqual(r, { input: '727\n', code: 1, err: 'hiba: varatlanul veget ert a bemenet\n' });
+    await open('yearday');
+    await page.keyboard.sendCharacter('1');
+    await page.tap('#keys [data-key=ctrlC]');
+    await page.waitForFunction(() => window.konzol.state === 'exited');
+    r = await page.evaluate(() => ({ input: window.konzol.input, code: window.konzol.exitCode }));
+    assert.deepEqual(r, { input: '', code: 130 });
+    assert.equal(await page.evaluate(() => document.activeElement === window.konzol.term.textarea),
+                 true, 'the keys left the focus on the terminal');
+  });
+
+  test('the list of programs folds away above the terminal', async () => {
+    await page.setViewport({ width: 390, height: 844 });
+    await open('evenread');
+    const listShown = () => page.$eval('#program-list', (e) => e.offsetParent !== null);
+    assert.equal(await listShown(), false);
+    await page.click('#programs-toggle');
+    assert.equal(await listShown(), true);
+    await page.click('#program-list [data-program=bargain]');
+    await settled();
+    assert.equal(await listShown(), false);
+    assert.equal(await page.evaluate(() => window.konzol.name), 'bargain');
+  });
+});
+
+describe('editing the line', () => {
+  // evenread keeps reading odd values, so that each line typed is handed over.
+  const cases = [
+    { shows: 'Left and Right move in the line', keys: ['13', 'ArrowLeft', '2', 'ArrowRight', '5'],
+      line: '1235' },
+    { shows: 'Home and End go to its ends', keys: ['23', 'Home', '1', 'End', '5'], line: '1235' },
+    { shows: 'Delete takes the character under the cursor', keys: ['1x3', 'ArrowLeft',
+                                                                   'ArrowLeft', 'Delete'],
+      line: '13' },
+    { shows: 'Backspace takes the one before it', keys: ['1x3', 'ArrowLeft', 'Backspace'],
+      line: '13' },
+    { shows: 'Backspace over a Tab erases the blanks it drew', keys: ['1', 'Tab', 'Backspace', '3'],
+      line: '13' },
+    { shows: 'Esc, the function keys, Insert and Page Up and Down type nothing',
+      keys: ['1', 'Escape', 'F1', 'F5', 'F12', 'Insert', 'PageUp', 'PageDown', '3'], line: '13' },
+  ];
+  for (const c of cases) {
+    test(c.shows, async () => {
+      await open('evenread');
+      await press(c.keys);
+      assert.equal(await cursorLine(), c.line);
+      await press(['Enter']);
+      assert.equal(await page.evaluate(() => window.konzol.input), c.line + '\n');
+    });
+  }
+
+  test('Up and Down bring back the lines typed before in this run', async () => {
+    await open('evenread');
+    await press(['1', 'Enter', '3', 'Enter', '5', 'ArrowUp', 'ArrowUp']);
+    assert.equal(await cursorLine(), '1');
+    await press(['ArrowDown']);
+    assert.equal(await cursorLine(), '3');
+    await press(['ArrowDown']);
+    assert.equal(await cursorLine(), '5');
+    await press(['ArrowUp', '1', 'Enter']);
+    assert.equal(await page.evaluate(() => window.konzol.input), '1\n3\n31\n');
+  });
+});
+
+describe('the page for a keyboard, a screen reader and a clipboard', () => {
+  const complaint = 'Ez a progi csak paros szamokat enged beolvasni';
+  test('Ctrl-C with text selected copies it and does not stop the program', async () => {
+    if (!firefox) {
+      const context = browser.defaultBrowserContext();
+      await context.overridePermissions(new URL(base).origin, ['clipboard-read',
+                                                                'clipboard-write',
+                                                                'clipboard-sanitized-write']);
+    }
+    await open('evenread');
+    await press(['7', 'Enter']);
+    await page.evaluate(() => window.konzol.term.selectAll());
+    await press(['Control+c']);
+    assert.equal(await page.evaluate(() => window.konzol.state), 'reading');
+    if (!firefox) {
+      const copied = await page.evaluate(() => navigator.clipboard.readText());
+      assert.equal(copied, await page.evaluate(() => window.konzol.term.getSelection()));
+      assert.ok(copied.startsWith(`7\n${complaint}\n`), copied);
+    }
+    await press(['Control+Shift+C']);
+    assert.equal(await page.evaluate(() => window.konzol.state), 'reading');
+    await page.evaluate(() => window.konzol.term.clearSelection());
+    await press(['Control+Shift+C']);
+    assert.equal(await page.evaluate(() => window.konzol.state), 'reading');
+    await press(['Control+c']);
+    assert.equal(await page.evaluate(() => window.konzol.exitCode), 130);
+  });
+
+  test('the transcript is copied whole', chromiumOnly, async () => {
+    await open('evenread');
+    await press(['7', 'Enter', '8', 'Enter']);
+    await page.click('#copy');
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'Copied');
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    assert.equal(copied, `7\n${complaint}\n8\nA bekerdezett paros szam: 8\n` +
+                 '[ended with exit status 0; Enter runs it again]\n');
+  });
+
+  test('a screen reader finds the dialogue in the accessibility tree', chromiumOnly, async () => {
+    await open('evenread');
+    await press(['7', 'Enter']);
+    await drawn(complaint);
+    const tree = await page.accessibility.snapshot({ interestingOnly: false });
+    const names = [];
+    const walk = (n) => {
+      if (n.name)
+        names.push(n.name);
+      for (const c of n.children ?? [])
+        walk(c);
+    };
+    walk(tree);
+    assert.ok(names.some((n) => n.includes(complaint)), 'the complaint is read out');
+    assert.ok(names.some((n) => n.includes('Terminal')), 'the terminal is named');
+  });
+
+  test('Tab types a Tab, and Esc then Tab leaves the terminal both ways', async () => {
+    await open('evenread');
+    const where = () => page.evaluate(() => (document.activeElement === window.konzol.term.textarea
+      ? 'terminal' : document.activeElement.id || document.activeElement.tagName));
+    await press(['Tab']);
+    assert.equal(await where(), 'terminal');
+    await press(['Escape', 'Tab']);
+    assert.notEqual(await where(), 'terminal');
+    await page.focus('.xterm-helper-textarea');
+    await press(['Escape', 'Shift+Tab']);
+    assert.notEqual(await where(), 'terminal');
+    await page.focus('.xterm-helper-textarea');
+    await press(['1', 'Enter']);
+    assert.equal(await page.evaluate(() => window.konzol.input), '\t1\n');
+  });
+
+  test('output, typed text, standard error and the page\'s notes stand out at 4.5:1 at least',
+       async () => {
+    await open('evenread');
+    await press(['7', 'Enter', 'Control+d']);
+    await drawn('[ended');
+    const colours = await page.evaluate(() => {
+      const of = (text) => {
+        for (const span of document.querySelectorAll('#terminal .xterm-rows span')) {
+          if (span.textContent.startsWith(text))
+            return getComputedStyle(span).color;
+        }
+        const row = [...document.querySelectorAll('#terminal .xterm-rows > div')]
+          .find((r) => r.textContent.startsWith(text));
+        return row ? getComputedStyle(row).color : null;
+      };
+      return { background: getComputedStyle(document.querySelector('#terminal .xterm-viewport'))
+                 .backgroundColor,
+               output: of('Ez a progi'), typed: of('7'), error: of('hiba'), note: of('[ended') };
+    });
+    const luminance = (css) => {
+      const [r, g, b] = css.match(/\d+/g).slice(0, 3).map((v) => {
+        const c = Number(v) / 255;
+        return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+      });
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const contrast = (a, b) => {
+      const [x, y] = [luminance(a), luminance(b)].sort((p, q) => q - p);
+      return (x + 0.05) / (y + 0.05);
+    };
+    for (const kind of ['output', 'typed', 'error', 'note']) {
+      const ratio = contrast(colours[kind], colours.background);
+      assert.ok(ratio >= 4.5, `${kind}: ${colours[kind]} on ${colours.background} is ${ratio}`);
+    }
+    assert.notEqual(colours.typed, colours.output, 'typed text looks like output');
+  });
+});
+
+describe('the page in two languages', () => {
+  const words = () => page.evaluate(() => ({
+    lang: document.documentElement.lang,
+    again: document.getElementById('again').textContent,
+    evenread: document.querySelector('[data-program=evenread] span').textContent,
+    status: document.getElementById('status').textContent,
+  }));
+  afterEach(() => page.evaluate(() => localStorage.clear()));
+
+  test('is English unless asked, and Hungarian for ?lang=hu', async () => {
+    await open('evenread');
+    assert.deepEqual(await words(), { lang: 'en', again: 'Run again',
+                                      evenread: 'accept one even integer',
+                                      status: 'waiting for what you type' });
+    await open('evenread', '&lang=hu');
+    assert.deepEqual(await words(), { lang: 'hu', again: 'Újraindítás',
+                                      evenread: 'egy páros egész szám bekérése',
+                                      status: 'várja, amit beír' });
+    assert.equal(await page.$eval('#manual', (e) => e.lang), 'en');
+  });
+
+  test('follows a Hungarian browser, and the switch changes it and is kept', async () => {
+    const { identifier } = await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(navigator, 'languages', { get: () => ['hu-HU', 'hu'] });
+    });
+    await open('evenread');
+    assert.equal((await words()).lang, 'hu');
+    await page.select('#language', 'en');
+    assert.deepEqual(await words(), { lang: 'en', again: 'Run again',
+                                      evenread: 'accept one even integer',
+                                      status: 'waiting for what you type' });
+    assert.match(page.url(), /lang=en/);
+    await open('evenread');
+    assert.equal((await words()).lang, 'en');
+    await page.removeScriptToEvaluateOnNewDocument(identifier);
+  });
+
+  test('every program has its description in both', async () => {
+    await open('evenread');
+    const missing = await page.evaluate(() => window.konzolPrograms
+      .filter((p) => !window.konzolTexts.hu.descriptions[p.name]).map((p) => p.name));
+    assert.deepEqual(missing, []);
+  });
+});
+
+describe('links, history and the end of a run', () => {
+  test('a program\'s name in the link is taken whatever its case', async () => {
+    await open('YearDay');
+    assert.equal(await page.evaluate(() => window.konzol.name), 'yearday');
+    assert.match(page.url(), /program=yearday/);
+  });
+
+  test('an unknown name is said beside the list, and nothing runs', async () => {
+    await page.goto(`${base}?program=nope`);
+    await page.waitForFunction(() => document.getElementById('notice').textContent !== '');
+    const r = await page.evaluate(() => ({ notice: document.getElementById('notice').textContent,
+                                           name: window.konzol.name }));
+    assert.deepEqual(r, { notice: 'There is no program named “nope”. Pick one from the list.',
+                          name: null });
+  });
+
+  test('Back and Forward move between the programs picked', async () => {
+    await open('evenread');
+    await page.click('[data-program=bargain]');
+    await settled();
+    await page.click('[data-program=charhits]');
+    await settled();
+    await page.goBack();
+    await page.waitForFunction(() => window.konzol.name === 'bargain');
+    await page.goBack();
+    await page.waitForFunction(() => window.konzol.name === 'evenread');
+    await page.goForward();
+    await page.waitForFunction(() => window.konzol.name === 'bargain');
+    await settled();
+  });
+
+  test('after a program ends, the terminal says so, and Enter runs it again', async () => {
+    await open('evenread');
+    await press(['8', 'Enter']);
+    assert.deepEqual((await pageScreen()).lines,
+                     ['8', 'A bekerdezett paros szam: 8', await endedNote()]);
+    await press(['x']);
+    assert.equal(await page.evaluate(() => window.konzol.state), 'exited');
+    await press(['Enter']);
+    const r = await page.evaluate(() => ({ state: window.konzol.state, out: window.konzol.out,
+                                           status: document.getElementById('status').textContent }));
+    assert.deepEqual(r, { state: 'reading', out: '', status: 'waiting for what you type' });
+    assert.deepEqual((await pageScreen()).lines, []);
   });
 });
