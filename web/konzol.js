@@ -413,8 +413,10 @@
       term.options.fontSize = size;
     const view = window.visualViewport?.height ?? window.innerHeight;
     const top = box.getBoundingClientRect().top + window.scrollY;
-    const below = keys.hidden ? 0 : keys.getBoundingClientRect().height + 8;
-    const height = Math.max(Math.floor(view - top - below - 12), Math.ceil(size * 1.2 * 8 + 14));
+    const gap = (e) => parseFloat(getComputedStyle(e).marginTop) || 0;
+    const below = (keys.hidden ? 0 : keys.getBoundingClientRect().height + gap(keys)) +
+      parseFloat(getComputedStyle(document.querySelector('main')).paddingBottom);
+    const height = Math.max(Math.floor(view - top - below - 1), Math.ceil(size * 1.2 * 8 + 14));
     if (box.style.height !== height + 'px')
       box.style.height = height + 'px';
     fitter.fit();
@@ -424,7 +426,7 @@
   // Width, zoom, orientation and the browser's text size all reach one of these.
   const watched = new ResizeObserver(() => fit());
   watched.observe(document.documentElement);
-  watched.observe($('intro'));
+  watched.observe($('help'));
   window.addEventListener('resize', fit);
   window.visualViewport?.addEventListener('resize', fit);
 
@@ -529,16 +531,19 @@
   term.textarea.addEventListener('blur', () => (escaped = false));
 
   // With the screen reader's mode on, the terminal leaves text that a touch
-  // keyboard inserts without a key of its own (keyCode 229, or no key at
-  // all) to the text field; it is taken from there.
-  let keyed = false;
+  // keyboard inserts without a key of its own to the text field; it is taken
+  // from there, unless the terminal took it from its key already.
+  let keyed = false;        // a key went down that was a key, not a touch keyboard's 229
+  let takenFromKey = false; // the terminal handed over data since
   term.textarea.addEventListener('keydown', (e) => {
     keyed = e.keyCode !== 229 && e.key !== 'Unidentified' && e.key !== 'Process';
+    takenFromKey = false;
   }, true);
   term.textarea.addEventListener('input', (e) => {
-    if (e.inputType === 'insertText' && e.data && !e.isComposing && !keyed)
+    if (e.inputType === 'insertText' && e.data && !e.isComposing && !keyed && !takenFromKey)
       typed(e.data);
     keyed = false;
+    takenFromKey = false;
   });
 
   function typed(data) {
@@ -551,7 +556,10 @@
     }
     current.key(data);
   }
-  term.onData(typed);
+  term.onData((data) => {
+    takenFromKey = true;
+    typed(data);
+  });
 
   for (const p of programs) {
     const b = document.createElement('button');
@@ -632,7 +640,11 @@
     navigator.serviceWorker.register('sw.js').catch(() => {});
 
   setLanguage(lang, false);
-  setKeysShown(matchMedia('(pointer: coarse), (max-width: 48rem)').matches);
+  // A small screen starts with the terminal in view: the help folded, the keys out.
+  const small = matchMedia('(pointer: coarse), (max-width: 48rem)').matches;
+  if (small)
+    $('help').open = false;
+  setKeysShown(small);
   setScale(scale);
   startAsked('replace');
   term.focus();

@@ -10,6 +10,7 @@ window.konzolTexts = {
       'Backspace and Delete edit it; Up and Down bring back the lines typed before; Ctrl-D at ' +
       'the start of a line ends the input, and Ctrl-C stops the program. Esc, then Tab, ' +
       'leaves the terminal.',
+    help: 'How to use it',
     language: 'Language',
     smaller: 'Smaller text',
     larger: 'Larger text',
@@ -48,6 +49,7 @@ window.konzolTexts = {
       'nyilak, a Home, az End, a Backspace és a Delete szerkesztik; a fel és a le nyíl ' +
       'visszahozza a korábban beírt sorokat; a Ctrl-D a sor elején lezárja a bemenetet, a ' +
       'Ctrl-C pedig leállítja a programot. Az Esc, majd a Tab kilép a terminálból.',
+    help: 'Használat',
     language: 'Nyelv',
     smaller: 'Kisebb betű',
     larger: 'Nagyobb betű',

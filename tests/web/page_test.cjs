@@ -1,7 +1,8 @@
 // The page in a real browser: each program's dialogue typed key by key into
 // the page's terminal must leave the screen that the program built for this
 // machine leaves on a real terminal for the same keys; a paste, a second run
-// and standard error are checked on their own.
+// and standard error are checked on their own, and so is the page on every
+// screen, keyboard and reader, in both its languages.
 //
 // Set by the build: KONZOL_SITE (the page's folder), KONZOL_UNPACKED (the
 // site's ZIP, unpacked), KONZOL_NATIVE_PROGRAMS (the programs built for this
@@ -419,16 +420,18 @@ describe('the page on every screen', () => {
         let first = '';
         for (let y = 0; y === 0 || b.getLine(y).isWrapped; y++)
           first += b.getLine(y).translateToString(true);
+        // The page's width without a scroll bar that the browser may draw.
+        const width = document.documentElement.clientWidth;
         const box = document.getElementById('terminal').getBoundingClientRect();
         const drawn = document.querySelector('#terminal .xterm-screen').getBoundingClientRect();
         const outside = [...document.querySelectorAll('button:not([hidden]), select')]
           .filter((e) => e.offsetParent !== null)
-          .filter((e) => e.getBoundingClientRect().right > innerWidth + 0.5)
+          .filter((e) => e.getBoundingClientRect().right > width + 0.5)
           .map((e) => e.id || e.textContent);
         return { first, rows: k.term.rows, outside,
-                 overflow: document.documentElement.scrollWidth - innerWidth,
+                 overflow: document.documentElement.scrollWidth - width,
                  inBox: drawn.left >= box.left && drawn.right <= box.right + 0.5,
-                 boxInView: box.left >= 0 && box.right <= innerWidth,
+                 boxInView: box.left >= 0 && box.right <= width,
                  bottomInView: box.bottom <= innerHeight + 0.5 };
       });
       assert.deepEqual(r, { first: YEARDAY_FIRST, rows: r.rows, outside: [], overflow: 0,
