@@ -100,8 +100,9 @@
     });
   }
 
-  // A note of the page's own on the terminal, wrapped at blanks to its width.
-  function note(lines, style = NOTE) {
+  // A note of the page's own on the terminal, wrapped at blanks to its
+  // width, on a line of its own.
+  function note(run, lines, style = NOTE) {
     const cols = term.cols;
     const rows = [];
     for (const line of lines) {
@@ -116,13 +117,12 @@
       }
       rows.push(row);
     }
-    // On a line of its own: where the output ends is known once it is drawn.
-    drawing++;
-    term.write('', () => {
-      const fresh = term.buffer.active.cursorX > 0 ? '\r\n' : '';
-      term.write(fresh + style + rows.join('\r\n') + PLAIN + '\r\n', () => drawing--);
-    });
+    show((run.atLineStart ? '' : '\r\n') + style + rows.join('\r\n') + PLAIN + '\r\n');
   }
+
+  // Everything is drawn in order: the run before is drawn whole, then the
+  // terminal is reset for the next.
+  const reset = () => show('\x1bc');
 
   // Bytes as a string of char codes 0 to 255, in pieces small enough to spread.
   function byteString(bytes) {
@@ -148,6 +148,7 @@
       this.head = 0;   // the first of them not yet read
       this.input = ''; // all that was handed over, as text
       this.waiting = null;
+      this.atLineStart = true; // whether what was drawn last ended its line
     }
 
     // Keys and pastes, as the terminal hands them over.
@@ -155,8 +156,10 @@
       if (this.state === 'exited')
         return;
       const fed = this.line.feed(data, (text) => this.handOver(text));
-      if (fed.echo)
+      if (fed.echo) {
         show(TYPED + fed.echo + PLAIN);
+        this.atLineStart = fed.echo.endsWith('\n');
+      }
       if (fed.interrupted) {
         this.end(130); // as a shell reports a program stopped by Ctrl-C
         return;
@@ -227,6 +230,8 @@
       if (this.state === 'loading')
         this.state = 'running';
       const text = byteString(bytes);
+      if (text)
+        this.atLineStart = text.endsWith('\n');
       if (stream === 1) {
         this.out += text;
         show(bytes.slice(), () => { this.firstDrawn ??= performance.now(); });
@@ -310,7 +315,7 @@
     if (run !== current)
       return;
     if (!run.loadFailed)
-      note([t.endedNote(run.exitCode)]);
+      note(run, [t.endedNote(run.exitCode)]);
     show('\x1b[?25l'); // no cursor where nothing is read
     term.options.cursorBlink = false;
     again.hidden = false;
@@ -319,19 +324,20 @@
 
   function cannotRun(run, name) {
     run.loadFailed = true;
-    note(t.cannotRun(name), '\x1b[1m');
+    note(run, t.cannotRun(name), '\x1b[1m');
     run.end(127);
   }
 
   // Runs the program `name`; `how` is how the address follows: a new entry
   // in the history, the entry replaced, or left as it is (Back and Forward).
   function start(name, how = 'replace') {
-    if (current)
-      current.end(current.exitCode ?? 130);
+    const before = current;
+    current = null; // ended without a note: the terminal is the next run's
+    before?.end(before.exitCode ?? 130);
     notice.textContent = '';
     const run = new Run(name);
     current = run;
-    term.reset();
+    reset();
     term.options.cursorBlink = true;
     again.hidden = true;
     $('name').textContent = name;
@@ -378,10 +384,10 @@
     const found = programs.find((p) => p.name === wanted.toLowerCase());
     if (found)
       return start(found.name, how);
-    if (current)
-      current.end(current.exitCode ?? 130);
+    const before = current;
     current = null;
-    term.reset();
+    before?.end(before.exitCode ?? 130);
+    reset();
     $('name').textContent = '';
     statusLine.textContent = '';
     notice.textContent = t.unknown(wanted);

@@ -761,6 +761,14 @@ describe('links, history and the end of a run', () => {
     await settled();
   });
 
+  test('a program picked while another waits starts on a clean terminal', async () => {
+    await open('yearday');
+    await press(['20']);
+    await page.click('[data-program=evenread]');
+    await settled();
+    assert.deepEqual(await pageScreen(), { lines: [], cursor: [0, 0] });
+  });
+
   test('after a program ends, the terminal says so, and Enter runs it again', async () => {
     await open('evenread');
     await press(['8', 'Enter']);
