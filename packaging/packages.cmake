@@ -15,11 +15,30 @@ set(CPACK_PACKAGE_NAME konzol)
 set(CPACK_PACKAGE_VENDOR "the konzol developers")
 set(CPACK_PACKAGE_CONTACT ${KONZOL_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
-set(CPACK_PACKAGE_DESCRIPTION
-    "Nine interactive console programs, each a short dialogue with one person at
-a terminal (or a script at a pipe): evenread, tripleread, posdivread, divread,
-backlist, bargain, yearday, charhits and wordlines. Each reads checked numbers,
-words or one line, answers bad values with a complaint, and writes one result.")
+# The programs named as a sentence names them ("a, b and c"), in a text
+# wrapped at 76 columns, as a package's description is read.
+set(named_programs ${PROGRAMS})
+list(POP_BACK named_programs last_program)
+list(JOIN named_programs ", " named_programs)
+set(description "Nine interactive console programs, each a short dialogue with one \
+person at a terminal (or a script at a pipe): ${named_programs} and ${last_program}. Each \
+reads checked numbers, words or one line, answers bad values with a complaint, and writes \
+one result.")
+string(REPLACE " " ";" words "${description}")
+set(CPACK_PACKAGE_DESCRIPTION "")
+set(row "")
+foreach(word IN LISTS words)
+    string(LENGTH "${row} ${word}" length)
+    if(row AND length GREATER 76)
+        string(APPEND CPACK_PACKAGE_DESCRIPTION "${row}\n")
+        set(row "${word}")
+    elseif(row)
+        string(APPEND row " ${word}")
+    else()
+        set(row "${word}")
+    endif()
+endforeach()
+string(APPEND CPACK_PACKAGE_DESCRIPTION "${row}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -12,6 +12,7 @@
 #include "console/console.hpp"
 #include "console/host.hpp"
 #include "console/system.hpp"
+#include "program_list.hpp"
 #include "reader_model.hpp"
 
 #include <algorithm>
@@ -417,7 +418,7 @@ struct Dialogue
     void (*model)(Plain&);
 };
 
-const Dialogue dialogues[] = {
+constexpr Dialogue dialogues[] = {
     {"evenread", evenread::main, evenread_model},
     {"tripleread", tripleread::main, tripleread_model},
     {"posdivread", posdivread::main, posdivread_model},
@@ -428,6 +429,9 @@ const Dialogue dialogues[] = {
     {"charhits", charhits::main, charhits_model},
     {"wordlines", wordlines::main, wordlines_model},
 };
+
+static_assert(harness::names_every_program(dialogues, [](const Dialogue& d) { return d.name; }),
+              "dialogues must hold every program in PROGRAMS, in its order");
 
 void show(const char* who, const Ending& e)
 {

@@ -2,6 +2,7 @@
 // input, and step-by-step sessions over pipes.
 #pragma once
 
+#include "program_list.hpp"
 #include "sanitized.hpp"
 
 #include <gtest/gtest.h>
@@ -28,9 +29,6 @@ inline const std::string count_prompt = "adja meg hany elemu legyen a tomb\n";
 inline const std::string character_prompt = "adja meg a vizsgalando karaktert\n";
 std::string element_prompts(int from, int to);
 
-// The build's list of the programs.
-inline constexpr const char* programs[] = {KONZOL_PROGRAMS};
-
 // A whole dialogue for each program, one that writes something.
 struct Complete
 {
@@ -42,6 +40,8 @@ inline constexpr Complete complete_runs[] = {
     {"divread", "2 4\n"},      {"backlist", "2 1 2\n"},          {"bargain", "5 75\n"},
     {"yearday", "2000 3 1\n"}, {"charhits", "2 apple pear p\n"}, {"wordlines", "one two\n"},
 };
+static_assert(names_every_program(complete_runs, [](const Complete& c) { return c.program; }),
+              "complete_runs must hold a run of every program in PROGRAMS, in its order");
 inline void PrintTo(const Complete& c, std::ostream* os)
 {
     *os << c.program;
