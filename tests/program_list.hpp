@@ -12,8 +12,7 @@ inline constexpr const char* programs[] = {KONZOL_PROGRAMS};
 
 // Whether a table names every program once, in the list's order: a table
 // that misses one fails to compile where it is checked.
-template <class Table, class Name>
-constexpr bool names_every_program(const Table& table, Name name)
+template <class Table, class Name> constexpr bool names_every_program(const Table& table, Name name)
 {
     if (std::size(table) != std::size(programs))
         return false;
