@@ -25,11 +25,27 @@ foreach(program IN LISTS PROGRAMS)
                          ENVIRONMENT "${web_env};KONZOL_RANDOM_RUNS=200" TIMEOUT 1200)
 endforeach()
 
+# The project's JavaScript: ESLint's rules and Prettier's format, as
+# clang-format holds the C++.
+set(npm_modules ${CMAKE_BINARY_DIR}/npm/node_modules)
+file(GLOB javascript RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS
+     ${PROJECT_SOURCE_DIR}/web/*.js ${PROJECT_SOURCE_DIR}/web/*.cjs
+     ${PROJECT_SOURCE_DIR}/console/system_web*.js ${PROJECT_SOURCE_DIR}/tests/web/*.cjs
+     ${PROJECT_SOURCE_DIR}/bench/*.cjs)
+add_test(NAME Web.JavaScriptLint
+         COMMAND ${NODE_PROGRAM} ${npm_modules}/eslint/bin/eslint.js --config web/eslint.config.cjs
+                 ${javascript}
+         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+set_tests_properties(Web.JavaScriptLint PROPERTIES ENVIRONMENT NODE_PATH=${npm_modules})
+add_test(NAME Web.JavaScriptFormat
+         COMMAND ${NODE_PROGRAM} ${npm_modules}/prettier/bin/prettier.cjs --check ${javascript}
+         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+
 # The page's line discipline under node, on the terminal's headless build.
 add_test(NAME Web.LineDiscipline
          COMMAND ${NODE_PROGRAM} --test ${CMAKE_CURRENT_SOURCE_DIR}/web/line_test.cjs)
 set_tests_properties(Web.LineDiscipline PROPERTIES TIMEOUT 300 ENVIRONMENT
-    "KONZOL_LINE=${PROJECT_SOURCE_DIR}/web/line.js;NODE_PATH=${CMAKE_BINARY_DIR}/npm/node_modules")
+    "KONZOL_LINE=${PROJECT_SOURCE_DIR}/web/line.js;NODE_PATH=${npm_modules}")
 
 # The page in Chromium, each dialogue against the program built for this
 # machine on a pseudo-terminal.
