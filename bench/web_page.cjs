@@ -7,11 +7,9 @@
 // Chromium is found on PATH, or named by KONZOL_CHROMIUM.
 'use strict';
 
-const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
-const http = require('node:http');
 const path = require('node:path');
-const puppeteer = require('puppeteer-core');
+const { launch, serve } = require('../tests/web/browser.cjs');
 
 const site = path.resolve(process.argv[2] || 'build/web/site');
 const rounds = Math.max(3, Number(process.argv[3]) || 7);
@@ -22,63 +20,44 @@ function median(v) {
   return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
 }
 
-function chromium() {
-  if (process.env.KONZOL_CHROMIUM)
-    return process.env.KONZOL_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-    } catch {
-      // not this one
-    }
-  }
-  throw new Error('Chromium was not found on PATH; name it in KONZOL_CHROMIUM');
-}
-
 async function main() {
   const modules = fs.readdirSync(path.join(site, 'bin'));
   const bytes = modules.reduce((n, f) => n + fs.statSync(path.join(site, 'bin', f)).size, 0);
   console.log(`modules: ${modules.length} files, ${(bytes / 1000).toFixed(0)} KB`);
 
-  const server = http.createServer((req, res) => {
-    const file = path.join(site, new URL(req.url, 'http://x').pathname);
-    if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile())
-      return res.writeHead(404).end();
-    const type = file.endsWith('.json') || file.endsWith('.webmanifest') ? 'application/json'
-      : file.endsWith('.js') ? 'text/javascript' : file.endsWith('.css') ? 'text/css' : 'text/html';
-    res.writeHead(200, { 'Content-Type': type });
-    fs.createReadStream(file).pipe(res);
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const server = await serve(site);
   const base = `http://127.0.0.1:${server.address().port}/index.html`;
-  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-sync',
-                '--disable-background-networking', '--disable-component-update'];
-  if (process.getuid && process.getuid() === 0)
-    args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: chromium(), headless: true, args });
+  const browser = await launch();
   const page = await browser.newPage();
-  const settled = () => page.waitForFunction(() => window.konzol && window.konzol.settled(),
-                                             { polling: 'raf', timeout: 60000 });
+  const settled = () =>
+    page.waitForFunction(() => window.konzol && window.konzol.settled(), {
+      polling: 'raf',
+      timeout: 60000,
+    });
 
   // From DOMContentLoaded to the prompt drawn: divread's first write is its prompt.
   const first = [];
   for (let r = 0; r < rounds; r++) {
     await page.goto(`${base}?program=divread`);
     await settled();
-    first.push(await page.evaluate(() => {
-      const nav = performance.getEntriesByType('navigation')[0];
-      return window.konzol.firstDrawn - nav.domContentLoadedEventEnd;
-    }));
+    first.push(
+      await page.evaluate(() => {
+        const nav = performance.getEntriesByType('navigation')[0];
+        return window.konzol.firstDrawn - nav.domContentLoadedEventEnd;
+      }),
+    );
   }
-  console.log(`first prompt: median ${median(first).toFixed(1)} ms after the page is ready ` +
-              `(${first.map((t) => t.toFixed(0)).join(', ')})`);
+  console.log(
+    `first prompt: median ${median(first).toFixed(1)} ms after the page is ready ` +
+      `(${first.map((t) => t.toFixed(0)).join(', ')})`,
+  );
 
   // A paste costs the same for each line however many come: 200,000 lines
   // take about ten times what 20,000 take.
   const pasted = {};
   for (const count of [20000, 200000]) {
-    const input = [String(count), ...Array.from({ length: count }, (_, k) => String(k))]
-      .join('\n') + '\n';
+    const input =
+      [String(count), ...Array.from({ length: count }, (_, k) => String(k))].join('\n') + '\n';
     const times = [];
     for (let r = 0; r < rounds; r++) {
       await page.goto(`${base}?program=backlist`);
@@ -89,11 +68,13 @@ async function main() {
         return t;
       }, input);
       await settled();
-      times.push(await page.evaluate(() => performance.now()) - start);
+      times.push((await page.evaluate(() => performance.now())) - start);
     }
     pasted[count] = median(times);
-    console.log(`${count.toLocaleString('en')} lines pasted into backlist: median ` +
-                `${median(times).toFixed(0)} ms (${times.map((t) => t.toFixed(0)).join(', ')})`);
+    console.log(
+      `${count.toLocaleString('en')} lines pasted into backlist: median ` +
+        `${median(times).toFixed(0)} ms (${times.map((t) => t.toFixed(0)).join(', ')})`,
+    );
   }
   console.log(`200,000 lines against 20,000: ${(pasted[200000] / pasted[20000]).toFixed(1)} times`);
   await browser.close();

@@ -5,10 +5,10 @@
 mergeInto(LibraryManager.library, {
   $konzolNode: {
     // A descriptor that is not ready is waited for; node has no poll to call.
-    pause: function() {
+    pause: function () {
       Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, 5);
     },
-    read: function(into, done) {
+    read: function (into, done) {
       var fs = require('fs');
       for (;;) {
         var n;
@@ -22,7 +22,7 @@ mergeInto(LibraryManager.library, {
         if (n !== undefined) return done(n);
       }
     },
-    write: function(stream, bytes) {
+    write: function (stream, bytes) {
       var fs = require('fs');
       for (var at = 0; at < bytes.length;) {
         try {
@@ -39,15 +39,15 @@ mergeInto(LibraryManager.library, {
   // The host calls done(count) when input has come, at once or later; until
   // then the program sleeps (Asyncify) and the page goes on.
   konzol_read__deps: ['$konzolNode'],
-  konzol_read: function(buf, cap) {
-    return Asyncify.handleSleep(function(done) {
+  konzol_read: function (buf, cap) {
+    return Asyncify.handleSleep(function (done) {
       (Module['konzolRead'] || konzolNode.read)(HEAPU8.subarray(buf, buf + cap), done);
     });
   },
 
   // The bytes are the program's memory: a host that keeps them copies them.
   konzol_write__deps: ['$konzolNode'],
-  konzol_write: function(stream, data, size) {
+  konzol_write: function (stream, data, size) {
     var bytes = HEAPU8.subarray(data, data + size);
     return (Module['konzolWrite'] || konzolNode.write)(stream, bytes) ? 1 : 0;
   },

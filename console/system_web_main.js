@@ -5,10 +5,8 @@
 function konzolRun() {
   try {
     var status = Module['_main'](0, 0);
-    if (Asyncify.currData)
-      Asyncify.whenDone().then(konzolExit, konzolEnded);
-    else
-      konzolExit(status);
+    if (Asyncify.currData) Asyncify.whenDone().then(konzolExit, konzolEnded);
+    else konzolExit(status);
   } catch (e) {
     konzolEnded(e);
   }
@@ -24,8 +22,7 @@ function konzolExit(status) {
 
 // exit and _Exit end by throwing ExitStatus, once Module.onExit has been told.
 function konzolEnded(e) {
-  if (!(e instanceof ExitStatus))
-    throw e;
+  if (!(e instanceof ExitStatus)) throw e;
 }
 
 addOnPostRun(konzolRun);

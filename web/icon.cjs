@@ -17,8 +17,8 @@ function distance([px, py], [ax, ay], [bx, by]) {
 
 function inPrompt(p) {
   const [u, v] = p;
-  const chevron = Math.min(distance(p, [0.22, 0.3], [0.45, 0.5]),
-                           distance(p, [0.45, 0.5], [0.22, 0.7])) < 0.045;
+  const chevron =
+    Math.min(distance(p, [0.22, 0.3], [0.45, 0.5]), distance(p, [0.45, 0.5], [0.22, 0.7])) < 0.045;
   const cursor = u >= 0.53 && u <= 0.79 && v >= 0.63 && v <= 0.71;
   return chevron || cursor;
 }
@@ -35,14 +35,12 @@ for (let y = 0; y < size; y++) {
 
 const table = Array.from({ length: 256 }, (_, n) => {
   let c = n;
-  for (let k = 0; k < 8; k++)
-    c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
   return c >>> 0;
 });
 function crc32(bytes) {
   let c = 0xffffffff;
-  for (const b of bytes)
-    c = table[(c ^ b) & 0xff] ^ (c >>> 8);
+  for (const b of bytes) c = table[(c ^ b) & 0xff] ^ (c >>> 8);
   return (c ^ 0xffffffff) >>> 0;
 }
 function chunk(type, data) {
@@ -58,9 +56,12 @@ const header = Buffer.alloc(13);
 header.writeUInt32BE(size, 0);
 header.writeUInt32BE(size, 4);
 header.set([8, 2, 0, 0, 0], 8); // 8 bits, RGB, deflate, no filter set, no interlace
-fs.writeFileSync(out, Buffer.concat([
-  Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-  chunk('IHDR', header),
-  chunk('IDAT', zlib.deflateSync(Buffer.concat(rows))),
-  chunk('IEND', Buffer.alloc(0)),
-]));
+fs.writeFileSync(
+  out,
+  Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk('IHDR', header),
+    chunk('IDAT', zlib.deflateSync(Buffer.concat(rows))),
+    chunk('IEND', Buffer.alloc(0)),
+  ]),
+);

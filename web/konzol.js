@@ -17,8 +17,14 @@
   const ERROR = '\x1b[31m';
   const NOTE = '\x1b[90m';
   const PLAIN = '\x1b[0m';
-  const theme = { background: '#000000', foreground: '#f0f0f0', cursor: '#f0f0f0',
-                  red: '#ff7070', cyan: '#5fd7ff', brightBlack: '#a8a8a8' };
+  const theme = {
+    background: '#000000',
+    foreground: '#f0f0f0',
+    cursor: '#f0f0f0',
+    red: '#ff7070',
+    cyan: '#5fd7ff',
+    brightBlack: '#a8a8a8',
+  };
 
   // Remembered where the browser lets a page keep settings; a page from a
   // file, or in a private window, may not.
@@ -55,7 +61,8 @@
   // The language: ?lang= first, then the one picked here before, then the browser's.
   const asked = new URLSearchParams(location.search);
   const pick = (lang) => (lang && lang.toLowerCase().startsWith('hu') ? 'hu' : 'en');
-  let lang = asked.has('lang') ? pick(asked.get('lang'))
+  let lang = asked.has('lang')
+    ? pick(asked.get('lang'))
     : pick(stored.get('lang') ?? navigator.languages?.[0] ?? navigator.language);
   let t = texts[lang];
 
@@ -63,8 +70,7 @@
   // text size, times the step picked here.
   const SCALES = [0.625, 0.75, 0.875, 1, 1.125, 1.25, 1.5, 1.75, 2, 2.5];
   let scale = SCALES.indexOf(Number(stored.get('scale')));
-  if (scale < 0)
-    scale = SCALES.indexOf(0.875);
+  if (scale < 0) scale = SCALES.indexOf(0.875);
   const rootSize = () => parseFloat(getComputedStyle(document.documentElement).fontSize) || 16;
   const fontSize = () => Math.round(rootSize() * SCALES[scale] * 2) / 2;
 
@@ -145,7 +151,7 @@
       this.firstDrawn = null; // when the first output was on the screen
       this.line = new LineDiscipline(term.cols);
       this.queue = []; // handed over: byte arrays, and null for an end of input
-      this.head = 0;   // the first of them not yet read
+      this.head = 0; // the first of them not yet read
       this.input = ''; // all that was handed over, as text
       this.waiting = null;
       this.atLineStart = true; // whether what was drawn last ended its line
@@ -153,8 +159,7 @@
 
     // Keys and pastes, as the terminal hands them over.
     key(data) {
-      if (this.state === 'exited')
-        return;
+      if (this.state === 'exited') return;
       const fed = this.line.feed(data, (text) => this.handOver(text));
       if (fed.echo) {
         show(TYPED + fed.echo + PLAIN);
@@ -200,8 +205,7 @@
     }
 
     deliver() {
-      if (!this.waiting || !this.pending())
-        return;
+      if (!this.waiting || !this.pending()) return;
       const { into, done } = this.waiting;
       let got = 0;
       if (this.queue[this.head] === null) {
@@ -213,10 +217,8 @@
           const n = Math.min(chunk.length, into.length - got);
           into.set(chunk.subarray(0, n), got);
           got += n;
-          if (n < chunk.length)
-            this.queue[this.head] = chunk.subarray(n);
-          else
-            this.take();
+          if (n < chunk.length) this.queue[this.head] = chunk.subarray(n);
+          else this.take();
         }
       }
       this.waiting = null;
@@ -225,16 +227,15 @@
     }
 
     write(stream, bytes) {
-      if (this.state === 'exited')
-        return false;
-      if (this.state === 'loading')
-        this.state = 'running';
+      if (this.state === 'exited') return false;
+      if (this.state === 'loading') this.state = 'running';
       const text = byteString(bytes);
-      if (text)
-        this.atLineStart = text.endsWith('\n');
+      if (text) this.atLineStart = text.endsWith('\n');
       if (stream === 1) {
         this.out += text;
-        show(bytes.slice(), () => { this.firstDrawn ??= performance.now(); });
+        show(bytes.slice(), () => {
+          this.firstDrawn ??= performance.now();
+        });
       } else {
         this.err += text;
         show(ERROR);
@@ -242,14 +243,12 @@
         show(PLAIN);
       }
       // A line typed after this output starts where the output ends.
-      if (this.line.empty)
-        show('', () => this.line.startAt(term.buffer.active.cursorX));
+      if (this.line.empty) show('', () => this.line.startAt(term.buffer.active.cursorX));
       return true;
     }
 
     end(code) {
-      if (this.state === 'exited')
-        return;
+      if (this.state === 'exited') return;
       this.state = 'exited';
       this.exitCode = code;
       this.waiting = null;
@@ -272,15 +271,13 @@
 
   const factories = {};
   function factory(name) {
-    if (factories[name])
-      return Promise.resolve(factories[name]);
+    if (factories[name]) return Promise.resolve(factories[name]);
     return load('bin/' + name + '.js', () => (factories[name] = window.konzolProgram));
   }
 
   window.konzolManuals = {};
   function manualOf(name) {
-    if (name in window.konzolManuals)
-      return Promise.resolve(window.konzolManuals[name]);
+    if (name in window.konzolManuals) return Promise.resolve(window.konzolManuals[name]);
     return load('man/' + name + '.js', () => window.konzolManuals[name]);
   }
 
@@ -290,32 +287,31 @@
   // many lines changes it twice a line.
   let statusQueued = false;
   function status() {
-    if (!current)
-      return '';
+    if (!current) return '';
     switch (current.state) {
-      case 'loading': return t.loading;
-      case 'reading': return current.pending() ? t.running : t.waiting;
-      case 'running': return t.running;
-      default: return current.loadFailed ? t.notLoaded : t.ended(current.exitCode);
+      case 'loading':
+        return t.loading;
+      case 'reading':
+        return current.pending() ? t.running : t.waiting;
+      case 'running':
+        return t.running;
+      default:
+        return current.loadFailed ? t.notLoaded : t.ended(current.exitCode);
     }
   }
   function changed(run) {
-    if (run !== current || statusQueued)
-      return;
+    if (run !== current || statusQueued) return;
     statusQueued = true;
     requestAnimationFrame(() => {
       statusQueued = false;
       const text = status();
-      if (statusLine.textContent !== text)
-        statusLine.textContent = text;
+      if (statusLine.textContent !== text) statusLine.textContent = text;
     });
   }
 
   function ended(run) {
-    if (run !== current)
-      return;
-    if (!run.loadFailed)
-      note(run, [t.endedNote(run.exitCode)]);
+    if (run !== current) return;
+    if (!run.loadFailed) note(run, [t.endedNote(run.exitCode)]);
     show('\x1b[?25l'); // no cursor where nothing is read
     term.options.cursorBlink = false;
     again.hidden = false;
@@ -343,47 +339,42 @@
     $('name').textContent = name;
     $('current-name').textContent = name;
     for (const b of list.querySelectorAll('button')) {
-      if (b.dataset.program === name)
-        b.setAttribute('aria-current', 'page');
-      else
-        b.removeAttribute('aria-current');
+      if (b.dataset.program === name) b.setAttribute('aria-current', 'page');
+      else b.removeAttribute('aria-current');
     }
     if (how !== 'none') {
       const url = new URL(location.href);
       url.searchParams.set('program', name);
       history[how === 'push' ? 'pushState' : 'replaceState']({ program: name }, '', url);
     }
-    if (!manualBox.hidden)
-      showManual(name);
+    if (!manualBox.hidden) showManual(name);
     changed(run);
-    factory(name).then((make) => {
-      if (run !== current)
-        return undefined;
-      if (run.state === 'loading') {
-        run.state = 'running';
-        changed(run);
-      }
-      return make({
-        konzolRead: (into, done) => run.read(into, done),
-        konzolWrite: (stream, bytes) => run.write(stream, bytes),
-        onExit: (code) => run.end(code),
-        onAbort: () => run.end(134),
+    factory(name)
+      .then((make) => {
+        if (run !== current) return undefined;
+        if (run.state === 'loading') {
+          run.state = 'running';
+          changed(run);
+        }
+        return make({
+          konzolRead: (into, done) => run.read(into, done),
+          konzolWrite: (stream, bytes) => run.write(stream, bytes),
+          onExit: (code) => run.end(code),
+          onAbort: () => run.end(134),
+        });
+      })
+      .catch(() => {
+        if (run === current && run.state !== 'exited') cannotRun(run, name);
       });
-    }).catch(() => {
-      if (run === current && run.state !== 'exited')
-        cannotRun(run, name);
-    });
   }
 
   // A name from the address, whatever its case; an unknown one is named
   // beside the list, and nothing runs.
   function startAsked(how) {
     const wanted = new URLSearchParams(location.search).get('program');
-    if (wanted === null)
-      return start(programs[0].name, how);
+    if (wanted === null) return start(programs[0].name, how);
     const found = programs.find((p) => p.name === wanted.toLowerCase());
-    if (found)
-      return start(found.name, how);
+    if (found) return start(found.name, how);
     const before = current;
     current = null;
     before?.end(before.exitCode ?? 130);
@@ -398,33 +389,32 @@
 
   function showManual(name) {
     manual.textContent = '';
-    manualOf(name).then((text) => {
-      if (typeof text !== 'string')
-        throw new Error('no text');
-      manual.textContent = text;
-    }).catch(() => {
-      manual.textContent = t.manualMissing(name);
-    });
+    manualOf(name)
+      .then((text) => {
+        if (typeof text !== 'string') throw new Error('no text');
+        manual.textContent = text;
+      })
+      .catch(() => {
+        manual.textContent = t.manualMissing(name);
+      });
   }
 
   // The terminal takes the width of its box and the height left in the
   // window below it, above the on-screen keys; at least eight rows.
   let fitting = false;
   function fit() {
-    if (fitting)
-      return;
+    if (fitting) return;
     fitting = true;
     const size = fontSize();
-    if (term.options.fontSize !== size)
-      term.options.fontSize = size;
+    if (term.options.fontSize !== size) term.options.fontSize = size;
     const view = window.visualViewport?.height ?? window.innerHeight;
     const top = box.getBoundingClientRect().top + window.scrollY;
     const gap = (e) => parseFloat(getComputedStyle(e).marginTop) || 0;
-    const below = (keys.hidden ? 0 : keys.getBoundingClientRect().height + gap(keys)) +
+    const below =
+      (keys.hidden ? 0 : keys.getBoundingClientRect().height + gap(keys)) +
       parseFloat(getComputedStyle(document.querySelector('main')).paddingBottom);
     const height = Math.max(Math.floor(view - top - below - 1), Math.ceil(size * 1.2 * 8 + 14));
-    if (box.style.height !== height + 'px')
-      box.style.height = height + 'px';
+    if (box.style.height !== height + 'px') box.style.height = height + 'px';
     fitter.fit();
     fitting = false;
   }
@@ -450,14 +440,14 @@
     document.documentElement.lang = lang;
     document.title = t.title;
     $('language').value = lang;
-    for (const e of document.querySelectorAll('[data-text]'))
-      e.textContent = t[e.dataset.text];
+    for (const e of document.querySelectorAll('[data-text]')) e.textContent = t[e.dataset.text];
     for (const e of document.querySelectorAll('[data-label]'))
       e.setAttribute('aria-label', t[e.dataset.label]);
     for (const b of keys.querySelectorAll('button'))
       b.setAttribute('aria-label', t.keyNames[b.dataset.key]);
     for (const b of list.querySelectorAll('button'))
-      b.querySelector('span').textContent = t.descriptions[b.dataset.program] ??
+      b.querySelector('span').textContent =
+        t.descriptions[b.dataset.program] ??
         programs.find((p) => p.name === b.dataset.program).description;
     term.textarea.setAttribute('aria-label', t.input);
     if (remember) {
@@ -466,8 +456,7 @@
       url.searchParams.set('lang', lang);
       history.replaceState(history.state, '', url);
     }
-    if (current)
-      changed(current);
+    if (current) changed(current);
     if (notice.textContent)
       notice.textContent = t.unknown(new URLSearchParams(location.search).get('program'));
   }
@@ -493,10 +482,8 @@
       field.remove();
       term.focus();
     };
-    if (navigator.clipboard?.writeText)
-      navigator.clipboard.writeText(text).catch(old);
-    else
-      old();
+    if (navigator.clipboard?.writeText) navigator.clipboard.writeText(text).catch(old);
+    else old();
   }
 
   function transcript() {
@@ -505,13 +492,10 @@
     for (let y = 0; y < b.length; y++) {
       const row = b.getLine(y);
       const text = row.translateToString(true);
-      if (row.isWrapped && rows.length > 0)
-        rows[rows.length - 1] += text;
-      else
-        rows.push(text);
+      if (row.isWrapped && rows.length > 0) rows[rows.length - 1] += text;
+      else rows.push(text);
     }
-    while (rows.length > 0 && rows[rows.length - 1] === '')
-      rows.pop();
+    while (rows.length > 0 && rows[rows.length - 1] === '') rows.pop();
     return rows.join('\n') + '\n';
   }
 
@@ -520,15 +504,12 @@
   // always copies, as terminals do; Enter runs an ended program again.
   let escaped = false;
   term.attachCustomKeyEventHandler((e) => {
-    if (e.type !== 'keydown' || ['Shift', 'Control', 'Alt', 'Meta'].includes(e.key))
-      return true;
+    if (e.type !== 'keydown' || ['Shift', 'Control', 'Alt', 'Meta'].includes(e.key)) return true;
     const wasEscaped = escaped;
     escaped = e.key === 'Escape';
-    if (e.key === 'Tab' && wasEscaped)
-      return false;
+    if (e.key === 'Tab' && wasEscaped) return false;
     if (e.ctrlKey && !e.altKey && e.code === 'KeyC' && (e.shiftKey || term.hasSelection())) {
-      if (term.hasSelection())
-        copy(term.getSelection());
+      if (term.hasSelection()) copy(term.getSelection());
       e.preventDefault();
       return false;
     }
@@ -539,12 +520,16 @@
   // With the screen reader's mode on, the terminal leaves text that a touch
   // keyboard inserts without a key of its own to the text field; it is taken
   // from there, unless the terminal took it from its key already.
-  let keyed = false;        // a key went down that was a key, not a touch keyboard's 229
+  let keyed = false; // a key went down that was a key, not a touch keyboard's 229
   let takenFromKey = false; // the terminal handed over data since
-  term.textarea.addEventListener('keydown', (e) => {
-    keyed = e.keyCode !== 229 && e.key !== 'Unidentified' && e.key !== 'Process';
-    takenFromKey = false;
-  }, true);
+  term.textarea.addEventListener(
+    'keydown',
+    (e) => {
+      keyed = e.keyCode !== 229 && e.key !== 'Unidentified' && e.key !== 'Process';
+      takenFromKey = false;
+    },
+    true,
+  );
   term.textarea.addEventListener('input', (e) => {
     if (e.inputType === 'insertText' && e.data && !e.isComposing && !keyed && !takenFromKey)
       typed(e.data);
@@ -553,11 +538,9 @@
   });
 
   function typed(data) {
-    if (!current)
-      return;
+    if (!current) return;
     if (current.state === 'exited') {
-      if (data.includes('\r'))
-        start(current.name, 'none');
+      if (data.includes('\r')) start(current.name, 'none');
       return;
     }
     current.key(data);
@@ -596,16 +579,22 @@
   manualToggle.addEventListener('click', () => {
     manualBox.hidden = !manualBox.hidden;
     manualToggle.setAttribute('aria-expanded', String(!manualBox.hidden));
-    if (!manualBox.hidden && current)
-      showManual(current.name);
+    if (!manualBox.hidden && current) showManual(current.name);
   });
   $('copy').addEventListener('click', () => {
     copy(transcript());
     statusLine.textContent = t.copied; // until the program's state changes
   });
   keysToggle.addEventListener('click', () => setKeysShown(keys.hidden));
-  const sends = { ctrlC: '\x03', ctrlD: '\x04', tab: '\t', left: '\x1b[D', right: '\x1b[C',
-                  up: '\x1b[A', down: '\x1b[B' };
+  const sends = {
+    ctrlC: '\x03',
+    ctrlD: '\x04',
+    tab: '\t',
+    left: '\x1b[D',
+    right: '\x1b[C',
+    up: '\x1b[A',
+    down: '\x1b[B',
+  };
   for (const b of keys.querySelectorAll('button')) {
     // Pressed without taking the focus from the terminal, so that a phone's
     // keyboard stays open.
@@ -623,19 +612,38 @@
 
   window.konzol = {
     term,
-    get state() { return current ? current.state : 'exited'; },
-    get lines() { return current ? current.lines : 0; },
-    get exitCode() { return current ? current.exitCode : null; },
-    get out() { return current ? current.out : ''; },
-    get err() { return current ? current.err : ''; },
-    get input() { return current ? current.input : ''; },
-    get firstDrawn() { return current ? current.firstDrawn : null; },
-    get name() { return current ? current.name : null; },
+    get state() {
+      return current ? current.state : 'exited';
+    },
+    get lines() {
+      return current ? current.lines : 0;
+    },
+    get exitCode() {
+      return current ? current.exitCode : null;
+    },
+    get out() {
+      return current ? current.out : '';
+    },
+    get err() {
+      return current ? current.err : '';
+    },
+    get input() {
+      return current ? current.input : '';
+    },
+    get firstDrawn() {
+      return current ? current.firstDrawn : null;
+    },
+    get name() {
+      return current ? current.name : null;
+    },
     // The program has ended, or waits for a line with nothing typed left
     // unread, and the terminal has drawn all it was given.
     settled() {
-      return drawing === 0 && current !== null &&
-        (current.state === 'exited' || (current.state === 'reading' && !current.pending()));
+      return (
+        drawing === 0 &&
+        current !== null &&
+        (current.state === 'exited' || (current.state === 'reading' && !current.pending()))
+      );
     },
     run: (name) => start(name, 'push'),
   };
@@ -648,8 +656,7 @@
   setLanguage(lang, false);
   // A small screen starts with the terminal in view: the help folded, the keys out.
   const small = matchMedia('(pointer: coarse), (max-width: 48rem)').matches;
-  if (small)
-    $('help').open = false;
+  if (small) $('help').open = false;
   setKeysShown(small);
   setScale(scale);
   startAsked('replace');

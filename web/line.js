@@ -14,15 +14,20 @@
   // them: East Asian wide and full-width characters two, marks none.
   function cellWidth(c) {
     const u = c.codePointAt(0);
-    if (u < 0x300)
-      return 1;
-    if (COMBINING.test(c) || u === 0x200b)
-      return 0;
-    const wide = (u >= 0x1100 && u < 0x1160) || u === 0x2329 || u === 0x232a ||
-      (u >= 0x2e80 && u < 0xa4d0 && u !== 0x303f) || (u >= 0xac00 && u < 0xd7a4) ||
-      (u >= 0xf900 && u < 0xfb00) || (u >= 0xfe10 && u < 0xfe1a) ||
-      (u >= 0xfe30 && u < 0xfe70) || (u >= 0xff00 && u < 0xff61) ||
-      (u >= 0xffe0 && u < 0xffe7) || (u >= 0x20000 && u < 0x2fffe) ||
+    if (u < 0x300) return 1;
+    if (COMBINING.test(c) || u === 0x200b) return 0;
+    const wide =
+      (u >= 0x1100 && u < 0x1160) ||
+      u === 0x2329 ||
+      u === 0x232a ||
+      (u >= 0x2e80 && u < 0xa4d0 && u !== 0x303f) ||
+      (u >= 0xac00 && u < 0xd7a4) ||
+      (u >= 0xf900 && u < 0xfb00) ||
+      (u >= 0xfe10 && u < 0xfe1a) ||
+      (u >= 0xfe30 && u < 0xfe70) ||
+      (u >= 0xff00 && u < 0xff61) ||
+      (u >= 0xffe0 && u < 0xffe7) ||
+      (u >= 0x20000 && u < 0x2fffe) ||
       (u >= 0x30000 && u < 0x3fffe);
     return wide ? 2 : 1;
   }
@@ -39,10 +44,8 @@
       col = 0;
     }
     const at = { r, col };
-    if (c === '\t')
-      col += Math.min(TAB_STOP - (col % TAB_STOP), columns - col);
-    else
-      col += w;
+    if (c === '\t') col += Math.min(TAB_STOP - (col % TAB_STOP), columns - col);
+    else col += w;
     return { at, end: { r, col } };
   }
 
@@ -51,9 +54,9 @@
   class LineDiscipline {
     constructor(columns = 80) {
       this.columns = columns;
-      this.column = 0;   // where the line starts on its first row
-      this.chars = [];   // the line, a character an entry
-      this.cursor = 0;   // the cursor, before chars[cursor]
+      this.column = 0; // where the line starts on its first row
+      this.chars = []; // the line, a character an entry
+      this.cursor = 0; // the cursor, before chars[cursor]
       this.end = { r: 0, col: 0 }; // where the last character left the cursor
       this.history = []; // the lines handed over in this run
       this.recalled = 0; // the history entry shown; history.length for the line itself
@@ -105,21 +108,18 @@
       for (const c of data) {
         if (esc !== null) {
           esc += c;
-          if (this.escape(esc, out))
-            esc = null;
+          if (this.escape(esc, out)) esc = null;
           continue;
         }
         if (c === '\x1b') {
           esc = c;
         } else if (c === '\r' || c === '\n') {
           this.moveTo(this.chars.length, out);
-          if (!(this.empty && this.onNextRow))
-            out.push('\r\n');
+          if (!(this.empty && this.onNextRow)) out.push('\r\n');
           this.handOver('\n', handOver);
           this.startAt(0);
         } else if (c === '\x7f' || c === '\b') {
-          if (this.cursor > 0)
-            this.remove(this.left(), this.cursor, out);
+          if (this.cursor > 0) this.remove(this.left(), this.cursor, out);
         } else if (c === '\x15') {
           this.replace([], out);
         } else if (c === '\x04') {
@@ -143,13 +143,10 @@
     // Esc, or one that ends the data, types nothing, and neither does a key
     // that means nothing to a line (function keys, Insert, Page Up).
     escape(seq, out) {
-      if (seq.length === 2 && seq[1] !== '[' && seq[1] !== 'O')
-        return true; // Alt with a key
-      if (seq.length === 2)
-        return false;
+      if (seq.length === 2 && seq[1] !== '[' && seq[1] !== 'O') return true; // Alt with a key
+      if (seq.length === 2) return false;
       const last = seq[seq.length - 1];
-      if (seq[1] === '[' && last >= '\x20' && last <= '\x3f')
-        return false; // parameters, still to end
+      if (seq[1] === '[' && last >= '\x20' && last <= '\x3f') return false; // parameters, still to end
       const params = seq.slice(2, -1);
       const key = last === '~' ? params.split(';')[0] : last;
       const actions = {
@@ -174,8 +171,13 @@
     insert(c, out) {
       const at = this.cursor;
       const before = this.chars[at - 1];
-      if (c >= '\udc00' && c <= '\udfff' && before?.length === 1 &&
-          before >= '\ud800' && before <= '\udbff') {
+      if (
+        c >= '\udc00' &&
+        c <= '\udfff' &&
+        before?.length === 1 &&
+        before >= '\ud800' &&
+        before <= '\udbff'
+      ) {
         this.edit(at - 1, () => (this.chars[at - 1] += c), at, out);
       } else if (at === this.chars.length) {
         // Typed at the end, the common case: drawn as it comes.
@@ -204,10 +206,8 @@
     // that wraps (a wide one at a row's end) takes its row with it.
     edit(at, change, cursor, out) {
       let from = at - 1;
-      while (from >= 0 && cellWidth(this.chars[from]) === 0)
-        from--;
-      if (this.chars.length > 0)
-        this.moveTo(from, out);
+      while (from >= 0 && cellWidth(this.chars[from]) === 0) from--;
+      if (this.chars.length > 0) this.moveTo(from, out);
       change();
       if (this.chars.length === 0 && this.column === this.columns) {
         // After a prompt that fills its row, the erased line starts on the row
@@ -227,8 +227,7 @@
     // The cursor's place before chars[i]: the line's start for -1, a
     // character's cell, or where the last character left it.
     place(i, { cells, end }) {
-      if (i < 0)
-        return this.column < this.columns ? { r: 0, col: this.column } : { r: 1, col: 0 };
+      if (i < 0) return this.column < this.columns ? { r: 0, col: this.column } : { r: 1, col: 0 };
       return i < cells.length ? cells[i] : end;
     }
 
@@ -237,8 +236,7 @@
     moveTo(to, out) {
       const from = this.cursor;
       this.cursor = Math.max(to, 0);
-      if (to === from)
-        return;
+      if (to === from) return;
       const layout = this.layout();
       if (to === this.chars.length && layout.end.col === this.columns) {
         // The pending wrap cannot be reached by a move: the line's last
@@ -250,37 +248,30 @@
       const a = this.place(from, layout);
       const b = this.place(to, layout);
       out.push('\r');
-      if (a.r > b.r)
-        out.push(`\x1b[${a.r - b.r}A`);
-      else if (a.r < b.r)
-        out.push(`\x1b[${b.r - a.r}B`);
-      if (b.col > 0)
-        out.push(`\x1b[${b.col}C`);
+      if (a.r > b.r) out.push(`\x1b[${a.r - b.r}A`);
+      else if (a.r < b.r) out.push(`\x1b[${b.r - a.r}B`);
+      if (b.col > 0) out.push(`\x1b[${b.col}C`);
     }
 
     // Left and right step over a character with the marks on it, and Backspace
     // and Delete take them together.
     left() {
       let i = Math.max(this.cursor - 1, 0);
-      while (i > 0 && cellWidth(this.chars[i]) === 0)
-        i--;
+      while (i > 0 && cellWidth(this.chars[i]) === 0) i--;
       return i;
     }
 
     right() {
       let i = Math.min(this.cursor + 1, this.chars.length);
-      while (i < this.chars.length && cellWidth(this.chars[i]) === 0)
-        i++;
+      while (i < this.chars.length && cellWidth(this.chars[i]) === 0) i++;
       return i;
     }
 
     // Up and Down: the lines handed over earlier, and back to the one typed.
     recall(step, out) {
       const to = this.recalled + step;
-      if (to < 0 || to > this.history.length)
-        return;
-      if (this.recalled === this.history.length)
-        this.draft = this.chars;
+      if (to < 0 || to > this.history.length) return;
+      if (this.recalled === this.history.length) this.draft = this.chars;
       this.recalled = to;
       const line = to === this.history.length ? this.draft : [...this.history[to]];
       this.replace([...line], out);
@@ -288,8 +279,7 @@
 
     handOver(end, handOver) {
       const text = this.text;
-      if (text !== '' && text !== this.history[this.history.length - 1])
-        this.history.push(text);
+      if (text !== '' && text !== this.history[this.history.length - 1]) this.history.push(text);
       this.recalled = this.history.length;
       this.draft = null;
       this.chars = [];

@@ -5,7 +5,8 @@
 window.konzolTexts = {
   en: {
     title: 'konzol: nine small console dialogues',
-    intro: 'Nine small console programs, each a dialogue in unaccented Hungarian. Pick a ' +
+    intro:
+      'Nine small console programs, each a dialogue in unaccented Hungarian. Pick a ' +
       'program, then type as at a console: Enter hands over the line; the arrows, Home, End, ' +
       'Backspace and Delete edit it; Up and Down bring back the lines typed before; Ctrl-D at ' +
       'the start of a line ends the input, and Ctrl-C stops the program. Esc, then Tab, ' +
@@ -25,26 +26,36 @@ window.konzolTexts = {
     copied: 'Copied',
     keysShown: 'On-screen keys',
     keys: 'Keys that a touch keyboard lacks',
-    keyNames: { ctrlC: 'Ctrl-C: stop the program', ctrlD: 'Ctrl-D: end the input, or hand ' +
-                'over the line', tab: 'Tab', left: 'Left', right: 'Right', up: 'Earlier line',
-                down: 'Later line' },
+    keyNames: {
+      ctrlC: 'Ctrl-C: stop the program',
+      ctrlD: 'Ctrl-D: end the input, or hand ' + 'over the line',
+      tab: 'Tab',
+      left: 'Left',
+      right: 'Right',
+      up: 'Earlier line',
+      down: 'Later line',
+    },
     loading: 'loading',
     waiting: 'waiting for what you type',
     running: 'running',
     ended: (code) => `ended with exit status ${code}`,
     notLoaded: 'could not be loaded',
     endedNote: (code) => `[ended with exit status ${code}; Enter runs it again]`,
-    cannotRun: (name) => [`The program ${name} could not be loaded.`,
-                          'The page may be offline and not kept for offline use yet, its files ' +
-                          'may be blocked or incomplete, or it may have been opened from a file ' +
-                          'of an older build. Reload it, or open it from a web server.'],
-    manualMissing: (name) => `The manual page of ${name} could not be loaded: the page may be ` +
+    cannotRun: (name) => [
+      `The program ${name} could not be loaded.`,
+      'The page may be offline and not kept for offline use yet, its files ' +
+        'may be blocked or incomplete, or it may have been opened from a file ' +
+        'of an older build. Reload it, or open it from a web server.',
+    ],
+    manualMissing: (name) =>
+      `The manual page of ${name} could not be loaded: the page may be ` +
       'offline and not kept for offline use yet, or its files incomplete.',
     descriptions: {},
   },
   hu: {
     title: 'konzol: kilenc kis konzolos párbeszéd',
-    intro: 'Kilenc kis konzolprogram, mindegyik egy ékezet nélküli magyar párbeszéd. ' +
+    intro:
+      'Kilenc kis konzolprogram, mindegyik egy ékezet nélküli magyar párbeszéd. ' +
       'Válasszon egy programot, és írjon úgy, mint egy konzolon: az Enter átadja a sort; a ' +
       'nyilak, a Home, az End, a Backspace és a Delete szerkesztik; a fel és a le nyíl ' +
       'visszahozza a korábban beírt sorokat; a Ctrl-D a sor elején lezárja a bemenetet, a ' +
@@ -64,21 +75,30 @@ window.konzolTexts = {
     copied: 'Kimásolva',
     keysShown: 'Képernyő-billentyűk',
     keys: 'Az érintőbillentyűzetről hiányzó billentyűk',
-    keyNames: { ctrlC: 'Ctrl-C: a program leállítása', ctrlD: 'Ctrl-D: a bemenet lezárása, ' +
-                'vagy a sor átadása', tab: 'Tab', left: 'Balra', right: 'Jobbra',
-                up: 'Korábbi sor', down: 'Későbbi sor' },
+    keyNames: {
+      ctrlC: 'Ctrl-C: a program leállítása',
+      ctrlD: 'Ctrl-D: a bemenet lezárása, ' + 'vagy a sor átadása',
+      tab: 'Tab',
+      left: 'Balra',
+      right: 'Jobbra',
+      up: 'Korábbi sor',
+      down: 'Későbbi sor',
+    },
     loading: 'betöltés',
     waiting: 'várja, amit beír',
     running: 'fut',
     ended: (code) => `véget ért, kilépési kód: ${code}`,
     notLoaded: 'nem tölthető be',
     endedNote: (code) => `[véget ért, kilépési kód: ${code}; az Enter újraindítja]`,
-    cannotRun: (name) => [`A(z) ${name} program nem tölthető be.`,
-                          'Lehet, hogy az oldal offline, és még nincs elmentve offline ' +
-                          'használatra, a fájljai le vannak tiltva vagy hiányosak, vagy egy ' +
-                          'régebbi kiadás fájljából nyitották meg. Töltse újra, vagy nyissa ' +
-                          'meg egy webszerverről.'],
-    manualMissing: (name) => `A(z) ${name} kézikönyvoldala nem tölthető be: lehet, hogy az ` +
+    cannotRun: (name) => [
+      `A(z) ${name} program nem tölthető be.`,
+      'Lehet, hogy az oldal offline, és még nincs elmentve offline ' +
+        'használatra, a fájljai le vannak tiltva vagy hiányosak, vagy egy ' +
+        'régebbi kiadás fájljából nyitották meg. Töltse újra, vagy nyissa ' +
+        'meg egy webszerverről.',
+    ],
+    manualMissing: (name) =>
+      `A(z) ${name} kézikönyvoldala nem tölthető be: lehet, hogy az ` +
       'oldal offline, és még nincs elmentve offline használatra, vagy a fájljai hiányosak.',
     descriptions: {
       evenread: 'egy páros egész szám bekérése',

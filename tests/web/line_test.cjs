@@ -30,10 +30,8 @@ function draw(term, data) {
 function screenOf(term) {
   const b = term.buffer.active;
   const lines = [];
-  for (let y = 0; y < b.length; y++)
-    lines.push(b.getLine(y).translateToString(true));
-  while (lines.length > 0 && lines[lines.length - 1] === '')
-    lines.pop();
+  for (let y = 0; y < b.length; y++) lines.push(b.getLine(y).translateToString(true));
+  while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
   return { lines, cursor: [b.cursorX, b.baseY + b.cursorY] };
 }
 
@@ -56,50 +54,108 @@ async function type(columns, prompt, steps) {
 describe('what the keys hand over', () => {
   const cases = [
     { shows: 'Enter hands over the line with its newline', keys: ['12', ENTER], handed: ['12\n'] },
-    { shows: 'Left and typing insert in the line', keys: ['abc', LEFT, LEFT, 'X', ENTER],
-      handed: ['aXbc\n'] },
-    { shows: 'Enter hands over the whole line from any place in it', keys: ['abc', HOME, ENTER],
-      handed: ['abc\n'] },
-    { shows: 'Home and End reach the ends', keys: ['bc', HOME, 'a', END, 'd', ENTER],
-      handed: ['abcd\n'] },
-    { shows: 'the other Home and End keys too', keys: ['bc', '\x1b[1~a\x1b[4~d', '\x1bOHx',
-                                                     '\x1bOFy', ENTER],
-      handed: ['xabcdy\n'] },
-    { shows: 'Delete takes the character under the cursor', keys: ['abc', HOME, DELETE, ENTER],
-      handed: ['bc\n'] },
+    {
+      shows: 'Left and typing insert in the line',
+      keys: ['abc', LEFT, LEFT, 'X', ENTER],
+      handed: ['aXbc\n'],
+    },
+    {
+      shows: 'Enter hands over the whole line from any place in it',
+      keys: ['abc', HOME, ENTER],
+      handed: ['abc\n'],
+    },
+    {
+      shows: 'Home and End reach the ends',
+      keys: ['bc', HOME, 'a', END, 'd', ENTER],
+      handed: ['abcd\n'],
+    },
+    {
+      shows: 'the other Home and End keys too',
+      keys: ['bc', '\x1b[1~a\x1b[4~d', '\x1bOHx', '\x1bOFy', ENTER],
+      handed: ['xabcdy\n'],
+    },
+    {
+      shows: 'Delete takes the character under the cursor',
+      keys: ['abc', HOME, DELETE, ENTER],
+      handed: ['bc\n'],
+    },
     { shows: 'Delete at the end does nothing', keys: ['ab', DELETE, ENTER], handed: ['ab\n'] },
-    { shows: 'Backspace takes the one before it', keys: ['abc', LEFT, BACKSPACE, ENTER],
-      handed: ['ac\n'] },
-    { shows: 'Backspace at the start does nothing', keys: ['ab', HOME, BACKSPACE, ENTER],
-      handed: ['ab\n'] },
+    {
+      shows: 'Backspace takes the one before it',
+      keys: ['abc', LEFT, BACKSPACE, ENTER],
+      handed: ['ac\n'],
+    },
+    {
+      shows: 'Backspace at the start does nothing',
+      keys: ['ab', HOME, BACKSPACE, ENTER],
+      handed: ['ab\n'],
+    },
     { shows: 'Right stops at the end', keys: ['a', RIGHT, RIGHT, 'b', ENTER], handed: ['ab\n'] },
     { shows: 'Ctrl-U clears the line', keys: ['abc', LEFT, CTRL_U, '9', ENTER], handed: ['9\n'] },
-    { shows: 'Ctrl-D hands over the line without an end', keys: ['5', CTRL_D, ' 6', ENTER],
-      handed: ['5', ' 6\n'] },
+    {
+      shows: 'Ctrl-D hands over the line without an end',
+      keys: ['5', CTRL_D, ' 6', ENTER],
+      handed: ['5', ' 6\n'],
+    },
     { shows: 'Ctrl-D on an empty line is the end of input', keys: [CTRL_D], handed: [''] },
-    { shows: 'Up brings back the lines typed, Down returns to the one being typed',
+    {
+      shows: 'Up brings back the lines typed, Down returns to the one being typed',
       keys: ['1', ENTER, '2', ENTER, 'x', UP, UP, UP, DOWN, ENTER, UP, UP, ENTER, DOWN, DOWN],
-      handed: ['1\n', '2\n', '2\n', '1\n'] },
-    { shows: 'the line being typed comes back after the history',
-      keys: ['7', ENTER, 'ab', UP, DOWN, 'c', ENTER], handed: ['7\n', 'abc\n'] },
+      handed: ['1\n', '2\n', '2\n', '1\n'],
+    },
+    {
+      shows: 'the line being typed comes back after the history',
+      keys: ['7', ENTER, 'ab', UP, DOWN, 'c', ENTER],
+      handed: ['7\n', 'abc\n'],
+    },
     { shows: 'Up with no history does nothing', keys: ['x', UP, ENTER], handed: ['x\n'] },
-    { shows: 'Esc, the function keys, Insert and Page Up/Down type nothing',
-      keys: ['5', '\x1b', '\x1bOP', '\x1b[15~', '\x1b[2~', '\x1b[5~', '\x1b[6~', '\x1b[24~',
-             '6', ENTER],
-      handed: ['56\n'] },
-    { shows: 'a lone Esc does not eat the key after it', keys: ['\x1b7', '\x1b', '8', ENTER],
-      handed: ['8\n'] },
+    {
+      shows: 'Esc, the function keys, Insert and Page Up/Down type nothing',
+      keys: [
+        '5',
+        '\x1b',
+        '\x1bOP',
+        '\x1b[15~',
+        '\x1b[2~',
+        '\x1b[5~',
+        '\x1b[6~',
+        '\x1b[24~',
+        '6',
+        ENTER,
+      ],
+      handed: ['56\n'],
+    },
+    {
+      shows: 'a lone Esc does not eat the key after it',
+      keys: ['\x1b7', '\x1b', '8', ENTER],
+      handed: ['8\n'],
+    },
     { shows: 'Ctrl-Left is a Left', keys: ['ab', '\x1b[1;5D', 'X', ENTER], handed: ['aXb\n'] },
-    { shows: 'other control characters type nothing', keys: ['a\x01\x02\x05\x0b\x0cb', ENTER],
-      handed: ['ab\n'] },
-    { shows: 'a paste of several lines hands over each', keys: ['1\r2\n3\r'],
-      handed: ['1\n', '2\n', '3\n'] },
-    { shows: 'two halves of one character stay one for Backspace',
-      keys: ['\ud83d', '\ude00', BACKSPACE, 'z', ENTER], handed: ['z\n'] },
-    { shows: 'Left steps over a letter with its mark', keys: ['e\u0301', LEFT, 'x', ENTER],
-      handed: ['xe\u0301\n'] },
-    { shows: 'Backspace and Delete take a letter with its mark',
-      keys: ['ae\u0301be\u0301', BACKSPACE, LEFT, LEFT, DELETE, ENTER], handed: ['ab\n'] },
+    {
+      shows: 'other control characters type nothing',
+      keys: ['a\x01\x02\x05\x0b\x0cb', ENTER],
+      handed: ['ab\n'],
+    },
+    {
+      shows: 'a paste of several lines hands over each',
+      keys: ['1\r2\n3\r'],
+      handed: ['1\n', '2\n', '3\n'],
+    },
+    {
+      shows: 'two halves of one character stay one for Backspace',
+      keys: ['\ud83d', '\ude00', BACKSPACE, 'z', ENTER],
+      handed: ['z\n'],
+    },
+    {
+      shows: 'Left steps over a letter with its mark',
+      keys: ['e\u0301', LEFT, 'x', ENTER],
+      handed: ['xe\u0301\n'],
+    },
+    {
+      shows: 'Backspace and Delete take a letter with its mark',
+      keys: ['ae\u0301be\u0301', BACKSPACE, LEFT, LEFT, DELETE, ENTER],
+      handed: ['ab\n'],
+    },
   ];
   for (const c of cases) {
     test(c.shows, async () => {
@@ -118,36 +174,94 @@ describe('what the keys hand over', () => {
 
 describe('what the echo leaves on the screen', () => {
   const cases = [
-    { shows: 'an insert redraws the rest of the line', columns: 80, prompt: '> ',
-      keys: ['abc', LEFT, LEFT, 'X'], lines: ['> aXbc'], cursor: [4, 0] },
-    { shows: 'a Backspace in the middle closes the gap', columns: 80, prompt: '> ',
-      keys: ['abcd', LEFT, BACKSPACE], lines: ['> abd'], cursor: [4, 0] },
-    { shows: 'Backspace over a Tab erases what the Tab drew', columns: 80, prompt: 'x',
-      keys: ['\tz', BACKSPACE, BACKSPACE, 'y'], lines: ['xy'], cursor: [2, 0] },
-    { shows: 'a Tab draws blanks to the next tab stop', columns: 80, prompt: 'abc',
-      keys: ['\t|'], lines: ['abc     |'], cursor: [9, 0] },
-    { shows: 'Left across a wrapped row goes up a row', columns: 10, prompt: '>>',
+    {
+      shows: 'an insert redraws the rest of the line',
+      columns: 80,
+      prompt: '> ',
+      keys: ['abc', LEFT, LEFT, 'X'],
+      lines: ['> aXbc'],
+      cursor: [4, 0],
+    },
+    {
+      shows: 'a Backspace in the middle closes the gap',
+      columns: 80,
+      prompt: '> ',
+      keys: ['abcd', LEFT, BACKSPACE],
+      lines: ['> abd'],
+      cursor: [4, 0],
+    },
+    {
+      shows: 'Backspace over a Tab erases what the Tab drew',
+      columns: 80,
+      prompt: 'x',
+      keys: ['\tz', BACKSPACE, BACKSPACE, 'y'],
+      lines: ['xy'],
+      cursor: [2, 0],
+    },
+    {
+      shows: 'a Tab draws blanks to the next tab stop',
+      columns: 80,
+      prompt: 'abc',
+      keys: ['\t|'],
+      lines: ['abc     |'],
+      cursor: [9, 0],
+    },
+    {
+      shows: 'Left across a wrapped row goes up a row',
+      columns: 10,
+      prompt: '>>',
       keys: ['abcdefghij', LEFT, LEFT, LEFT, 'X'],
-      lines: ['>>abcdefgX', 'hij'], cursor: [0, 1] },
-    { shows: 'Home on a line of three rows goes back to its start', columns: 10, prompt: '> ',
+      lines: ['>>abcdefgX', 'hij'],
+      cursor: [0, 1],
+    },
+    {
+      shows: 'Home on a line of three rows goes back to its start',
+      columns: 10,
+      prompt: '> ',
       keys: ['0123456789abcdefghij', HOME, '#'],
-      lines: ['> #0123456', '789abcdefg', 'hij'], cursor: [3, 0] },
-    { shows: 'End after the last column stands where the next character goes', columns: 10,
-      prompt: '> ', keys: ['01234567', HOME, END, 'x'], lines: ['> 01234567', 'x'],
-      cursor: [1, 1] },
-    { shows: 'a wide character that does not fit moves to the next row', columns: 10,
-      prompt: '> ', keys: ['1234567中', HOME, DELETE],
-      lines: ['> 234567中'], cursor: [2, 0] },
-    { shows: 'a row freed by a narrower character takes the wide one back', columns: 10,
-      prompt: '> ', keys: ['1234567中z', HOME, RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, RIGHT,
-                           BACKSPACE],
-      lines: ['> 123456中', 'z'], cursor: [8, 0] },
-    { shows: 'Up replaces a longer line with a shorter one', columns: 10, prompt: '> ',
-      keys: ['1', ENTER, 'abcdefghijkl', UP], lines: ['> 1', '1'], cursor: [1, 1] },
+      lines: ['> #0123456', '789abcdefg', 'hij'],
+      cursor: [3, 0],
+    },
+    {
+      shows: 'End after the last column stands where the next character goes',
+      columns: 10,
+      prompt: '> ',
+      keys: ['01234567', HOME, END, 'x'],
+      lines: ['> 01234567', 'x'],
+      cursor: [1, 1],
+    },
+    {
+      shows: 'a wide character that does not fit moves to the next row',
+      columns: 10,
+      prompt: '> ',
+      keys: ['1234567中', HOME, DELETE],
+      lines: ['> 234567中'],
+      cursor: [2, 0],
+    },
+    {
+      shows: 'a row freed by a narrower character takes the wide one back',
+      columns: 10,
+      prompt: '> ',
+      keys: ['1234567中z', HOME, RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, BACKSPACE],
+      lines: ['> 123456中', 'z'],
+      cursor: [8, 0],
+    },
+    {
+      shows: 'Up replaces a longer line with a shorter one',
+      columns: 10,
+      prompt: '> ',
+      keys: ['1', ENTER, 'abcdefghijkl', UP],
+      lines: ['> 1', '1'],
+      cursor: [1, 1],
+    },
   ];
   for (const c of cases) {
     test(c.shows, async () => {
-      const { screen } = await type(c.columns, c.prompt, c.keys.map((k) => k));
+      const { screen } = await type(
+        c.columns,
+        c.prompt,
+        c.keys.map((k) => k),
+      );
       assert.deepEqual(screen, { lines: c.lines, cursor: c.cursor });
     });
   }
@@ -157,8 +271,24 @@ describe('what the echo leaves on the screen', () => {
 // fresh terminal shows for the same prompt and line, with the cursor where
 // the character it stands before is drawn.
 describe('the echo always draws the line as it is', () => {
-  const keys = ['a', 'b', 'c', '中', 'e\u0301', LEFT, LEFT, RIGHT, HOME, END, BACKSPACE, DELETE,
-                UP, DOWN, CTRL_U, ENTER];
+  const keys = [
+    'a',
+    'b',
+    'c',
+    '中',
+    'e\u0301',
+    LEFT,
+    LEFT,
+    RIGHT,
+    HOME,
+    END,
+    BACKSPACE,
+    DELETE,
+    UP,
+    DOWN,
+    CTRL_U,
+    ENTER,
+  ];
   let seed = 12345;
   const random = (n) => {
     seed = (seed * 1103515245 + 12345) % 2147483648;
@@ -196,8 +326,11 @@ describe('the echo always draws the line as it is', () => {
           // the next row.
           const [x, y] = whole.cursor;
           const erased = line.empty && x === columns && shown.cursor[1] === y + 1;
-          assert.deepEqual(shown.cursor, erased ? [0, y + 1] : whole.cursor,
-                           `the cursor after step ${n}`);
+          assert.deepEqual(
+            shown.cursor,
+            erased ? [0, y + 1] : whole.cursor,
+            `the cursor after step ${n}`,
+          );
         } else {
           const upTo = before + prompt + line.chars.slice(0, line.cursor).join('');
           const at = screenOf(await fresh(columns, upTo));

@@ -14,10 +14,10 @@
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
-const http = require('node:http');
 const path = require('node:path');
 const { after, afterEach, before, describe, test } = require('node:test');
 const puppeteer = require('puppeteer-core');
+const { launch, serve } = require('./browser.cjs');
 
 const site = process.env.KONZOL_SITE;
 const unpacked = process.env.KONZOL_UNPACKED;
@@ -37,31 +37,6 @@ const CTRL_C = '\x03';
 const controls = { [CTRL_U]: 'u', [CTRL_D]: 'd', [CTRL_C]: 'c' };
 const DESKTOP = { width: 1280, height: 800 };
 
-// A static server of the page's folder, as any plain file server would be.
-function serve(root) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-                  '.txt': 'text/plain', '.png': 'image/png',
-                  '.webmanifest': 'application/manifest+json' };
-  const server = http.createServer((req, res) => {
-    const file = path.join(root, decodeURIComponent(new URL(req.url, 'http://x').pathname));
-    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-function chromiumArgs() {
-  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-sync',
-                '--disable-background-networking', '--disable-component-update'];
-  if (process.getuid && process.getuid() === 0)
-    args.push('--no-sandbox'); // Chromium will not start as root with its sandbox
-  return args;
-}
-
 let server;
 let browser;
 let page;
@@ -71,10 +46,7 @@ const errors = [];
 before(async () => {
   server = await serve(site);
   base = `http://127.0.0.1:${server.address().port}/index.html`;
-  browser = firefox
-    ? await puppeteer.launch({ browser: 'firefox', executablePath: firefox, headless: true })
-    : await puppeteer.launch({ executablePath: process.env.KONZOL_CHROMIUM, headless: true,
-                               args: chromiumArgs() });
+  browser = await launch({ firefox });
   page = await browser.newPage();
   page.on('pageerror', (e) => errors.push(e.message));
   await page.setViewport(DESKTOP);
@@ -89,8 +61,11 @@ after(async () => {
   server?.close();
 });
 
+// The program waits or has ended, all is drawn, and the status, which the
+// page sets once a frame, says so.
 async function settled() {
   await page.waitForFunction(() => window.konzol && window.konzol.settled(), { timeout: 20000 });
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
 }
 
 async function open(program, query = '') {
@@ -122,8 +97,7 @@ function screenOf(term) {
   const lines = [];
   for (let y = 0; y < b.length; y++)
     lines.push(b.getLine(y).translateToString(true).replace(/ +$/, ''));
-  while (lines.length > 0 && lines[lines.length - 1] === '')
-    lines.pop();
+  while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
   return { lines, cursor: [b.cursorX, b.baseY + b.cursorY] };
 }
 
@@ -140,47 +114,88 @@ async function endedNote() {
 // terminal, drawn by a terminal of the same kind and size as the page's.
 async function nativeScreen(program, steps) {
   const shown = execFileSync(transcriptTool, [path.join(native, program), ...steps]);
-  return page.evaluate(async (bytes, screenSource) => {
-    const screen = eval(`(${screenSource})`);
-    const host = document.createElement('div');
-    document.body.appendChild(host);
-    const { cols, rows } = window.konzol.term;
-    const t = new Terminal({ cols, rows, scrollback: 100000 });
-    t.open(host);
-    await new Promise((resolve) => t.write(new Uint8Array(bytes), resolve));
-    const s = screen(t);
-    t.dispose();
-    host.remove();
-    return s;
-  }, [...shown], screenOf.toString());
+  return page.evaluate(
+    async (bytes, screenSource) => {
+      const screen = eval(`(${screenSource})`);
+      const host = document.createElement('div');
+      document.body.appendChild(host);
+      const { cols, rows } = window.konzol.term;
+      const t = new Terminal({ cols, rows, scrollback: 100000 });
+      t.open(host);
+      await new Promise((resolve) => t.write(new Uint8Array(bytes), resolve));
+      const s = screen(t);
+      t.dispose();
+      host.remove();
+      return s;
+    },
+    [...shown],
+    screenOf.toString(),
+  );
 }
 
 describe('a dialogue typed key by key shows what a terminal shows', () => {
   const cases = [
-    { program: 'evenread', shows: 'a refused value, then one accepted',
-      steps: ['7' + ENTER, '-3' + ENTER, '12' + ENTER] },
-    { program: 'tripleread', shows: 'a bad token and a Backspace',
-      steps: ['abc' + ENTER, '44' + BACKSPACE + ENTER, '9' + ENTER] },
-    { program: 'posdivread', shows: 'two values on one line',
-      steps: ['0' + ENTER, '5 12' + ENTER, '15' + ENTER] },
-    { program: 'divread', shows: 'Ctrl-U clears what was typed',
-      steps: ['123' + CTRL_U + '4' + ENTER, '6' + ENTER, '8' + ENTER] },
-    { program: 'backlist', shows: 'Ctrl-D in mid-line hands the value over',
-      steps: ['2' + ENTER, '10' + CTRL_D, ' 20' + ENTER] },
-    { program: 'bargain', shows: 'values out of bounds dropped without a word',
-      steps: ['-3' + ENTER, '250' + ENTER, '150' + ENTER, '75' + ENTER] },
-    { program: 'yearday', shows: 'a day out of its month',
-      steps: ['2008' + ENTER, '2' + ENTER, '29' + ENTER, '1' + ENTER] },
-    { program: 'charhits', shows: 'the count with no end-of-line',
-      steps: ['3' + ENTER, 'apple' + ENTER, 'pear' + ENTER, 'plum' + ENTER, 'a' + ENTER] },
+    {
+      program: 'evenread',
+      shows: 'a refused value, then one accepted',
+      steps: ['7' + ENTER, '-3' + ENTER, '12' + ENTER],
+    },
+    {
+      program: 'tripleread',
+      shows: 'a bad token and a Backspace',
+      steps: ['abc' + ENTER, '44' + BACKSPACE + ENTER, '9' + ENTER],
+    },
+    {
+      program: 'posdivread',
+      shows: 'two values on one line',
+      steps: ['0' + ENTER, '5 12' + ENTER, '15' + ENTER],
+    },
+    {
+      program: 'divread',
+      shows: 'Ctrl-U clears what was typed',
+      steps: ['123' + CTRL_U + '4' + ENTER, '6' + ENTER, '8' + ENTER],
+    },
+    {
+      program: 'backlist',
+      shows: 'Ctrl-D in mid-line hands the value over',
+      steps: ['2' + ENTER, '10' + CTRL_D, ' 20' + ENTER],
+    },
+    {
+      program: 'bargain',
+      shows: 'values out of bounds dropped without a word',
+      steps: ['-3' + ENTER, '250' + ENTER, '150' + ENTER, '75' + ENTER],
+    },
+    {
+      program: 'yearday',
+      shows: 'a day out of its month',
+      steps: ['2008' + ENTER, '2' + ENTER, '29' + ENTER, '1' + ENTER],
+    },
+    {
+      program: 'charhits',
+      shows: 'the count with no end-of-line',
+      steps: ['3' + ENTER, 'apple' + ENTER, 'pear' + ENTER, 'plum' + ENTER, 'a' + ENTER],
+    },
     { program: 'wordlines', shows: 'a doubled blank', steps: ['one  two' + ENTER] },
-    { program: 'evenread', shows: 'Ctrl-D at the start of a line ends the input',
-      steps: ['3' + ENTER, CTRL_D] },
-    { program: 'wordlines', shows: 'Ctrl-D at the start of a line gives an empty line',
-      steps: [CTRL_D] },
-    { program: 'yearday', shows: 'Ctrl-C stops the program', steps: ['2008' + ENTER, '1' + CTRL_C] },
-    { program: 'charhits', shows: 'Backspace at the start of a line does nothing',
-      steps: [BACKSPACE + '1' + ENTER, 'x' + BACKSPACE + 'y' + ENTER, 'y' + ENTER] },
+    {
+      program: 'evenread',
+      shows: 'Ctrl-D at the start of a line ends the input',
+      steps: ['3' + ENTER, CTRL_D],
+    },
+    {
+      program: 'wordlines',
+      shows: 'Ctrl-D at the start of a line gives an empty line',
+      steps: [CTRL_D],
+    },
+    {
+      program: 'yearday',
+      shows: 'Ctrl-C stops the program',
+      steps: ['2008' + ENTER, '1' + CTRL_C],
+    },
+    {
+      program: 'charhits',
+      shows: 'Backspace at the start of a line does nothing',
+      steps: [BACKSPACE + '1' + ENTER, 'x' + BACKSPACE + 'y' + ENTER, 'y' + ENTER],
+    },
   ];
   for (const c of cases) {
     test(`${c.program}: ${c.shows}`, async () => {
@@ -191,7 +206,7 @@ describe('a dialogue typed key by key shows what a terminal shows', () => {
       }
       const expected = await nativeScreen(c.program, c.steps);
       const shown = await pageScreen();
-      if (await page.evaluate(() => window.konzol.state) === 'exited') {
+      if ((await page.evaluate(() => window.konzol.state)) === 'exited') {
         // Below the dialogue the page's note, then the cursor hidden.
         expected.lines.push(await endedNote());
         delete expected.cursor;
@@ -211,17 +226,28 @@ describe('the page', () => {
       const k = window.konzol;
       const b = k.term.buffer.active;
       const y = b.baseY + b.cursorY - 2; // above the page's note
-      return { state: k.state, exitCode: k.exitCode, out: k.out, err: k.err, lines: k.lines,
-               errorLine: b.getLine(y).translateToString(true),
-               errorColour: b.getLine(y).getCell(0).getFgColor(),
-               typedColour: b.getLine(0).getCell(0).getFgColor(),
-               outColour: b.getLine(1).getCell(0).getFgColor(),
-               status: document.getElementById('status').textContent };
+      return {
+        state: k.state,
+        exitCode: k.exitCode,
+        out: k.out,
+        err: k.err,
+        lines: k.lines,
+        errorLine: b.getLine(y).translateToString(true),
+        errorColour: b.getLine(y).getCell(0).getFgColor(),
+        typedColour: b.getLine(0).getCell(0).getFgColor(),
+        outColour: b.getLine(1).getCell(0).getFgColor(),
+        status: document.getElementById('status').textContent,
+      };
     });
     assert.deepEqual(r, {
-      state: 'exited', exitCode: 1, out: 'Ez a progi csak paros szamokat enged beolvasni\n',
-      err: 'hiba: varatlanul veget ert a bemenet\n', lines: 2,
-      errorLine: 'hiba: varatlanul veget ert a bemenet', errorColour: 1, typedColour: 6,
+      state: 'exited',
+      exitCode: 1,
+      out: 'Ez a progi csak paros szamokat enged beolvasni\n',
+      err: 'hiba: varatlanul veget ert a bemenet\n',
+      lines: 2,
+      errorLine: 'hiba: varatlanul veget ert a bemenet',
+      errorColour: 1,
+      typedColour: 6,
       outColour: -1,
       status: 'ended with exit status 1',
     });
@@ -236,22 +262,34 @@ describe('the page', () => {
     await settled();
     await type('1' + ENTER);
     await settled();
-    const r = await page.evaluate(() => ({ state: window.konzol.state, out: window.konzol.out,
-                                           lines: window.konzol.lines }));
-    assert.deepEqual(r, { state: 'reading', lines: 1,
-                          out: 'Ez a progi csak harommal oszthato szamokat enged beolvasni\n' });
-    assert.deepEqual((await pageScreen()).lines,
-                     ['1', 'Ez a progi csak harommal oszthato szamokat enged beolvasni']);
+    const r = await page.evaluate(() => ({
+      state: window.konzol.state,
+      out: window.konzol.out,
+      lines: window.konzol.lines,
+    }));
+    assert.deepEqual(r, {
+      state: 'reading',
+      lines: 1,
+      out: 'Ez a progi csak harommal oszthato szamokat enged beolvasni\n',
+    });
+    assert.deepEqual((await pageScreen()).lines, [
+      '1',
+      'Ez a progi csak harommal oszthato szamokat enged beolvasni',
+    ]);
   });
 
   test('takes a paste of 20,000 lines into backlist', async () => {
-    const values = Array.from({ length: 20000 }, (_, k) => String((k * 7919) % 100003 - 50000));
+    const values = Array.from({ length: 20000 }, (_, k) => String(((k * 7919) % 100003) - 50000));
     const input = ['20000', ...values].join('\n') + '\n';
     await open('backlist');
     await page.evaluate((text) => window.konzol.term.paste(text), input);
     await settled();
-    const r = await page.evaluate(() => ({ state: window.konzol.state, code: window.konzol.exitCode,
-                                           out: window.konzol.out, lines: window.konzol.lines }));
+    const r = await page.evaluate(() => ({
+      state: window.konzol.state,
+      code: window.konzol.exitCode,
+      out: window.konzol.out,
+      lines: window.konzol.lines,
+    }));
     const expected = execFileSync(path.join(native, 'backlist'), { input }).toString('latin1');
     assert.equal(r.state, 'exited');
     assert.equal(r.code, 0);
@@ -263,20 +301,25 @@ describe('the page', () => {
     await open('evenread');
     await type('\u{1F600}' + BACKSPACE + '8' + ENTER);
     await settled();
-    const r = await page.evaluate(() => ({ input: window.konzol.input, out: window.konzol.out,
-                                           code: window.konzol.exitCode }));
+    const r = await page.evaluate(() => ({
+      input: window.konzol.input,
+      out: window.konzol.out,
+      code: window.konzol.exitCode,
+    }));
     assert.deepEqual(r, { input: '8\n', out: 'A bekerdezett paros szam: 8\n', code: 0 });
-    assert.deepEqual((await pageScreen()).lines,
-                     ['8', 'A bekerdezett paros szam: 8', await endedNote()]);
+    assert.deepEqual((await pageScreen()).lines, [
+      '8',
+      'A bekerdezett paros szam: 8',
+      await endedNote(),
+    ]);
   });
 
-  test('shows each program\'s manual page', async () => {
+  test("shows each program's manual page", async () => {
     const names = await page.evaluate(() => window.konzolPrograms.map((p) => p.name));
     assert.equal(names.length, 9);
     for (const name of names) {
       await open(name);
-      if (await page.$eval('#manual-box', (e) => e.hidden))
-        await page.click('#manual-toggle');
+      if (await page.$eval('#manual-box', (e) => e.hidden)) await page.click('#manual-toggle');
       await page.waitForFunction(() => document.getElementById('manual').textContent.length > 0);
       const text = await page.$eval('#manual', (e) => e.textContent);
       assert.equal(text, fs.readFileSync(path.join(site, 'man', `${name}.txt`), 'utf8'), name);
@@ -310,18 +353,26 @@ describe('the page anywhere', () => {
     return p.$eval('#manual', (e) => e.textContent);
   }
 
-  test('opened from a file, the unpacked ZIP runs a dialogue and shows a manual page',
-       chromiumOnly, async () => {
-    const { context, page: p } = await freshPage();
-    await p.goto('file://' + path.join(unpacked, 'index.html') + '?program=posdivread');
-    assert.deepEqual(await run(p, 'posdivread', '-2\n5\n12\n15\n'), {
-      code: 0, out: 'Pozitiv szamot adj meg az osztonak\n' +
-        'Ez a progi csak n-el oszthato szamokat enged beolvasni\nA bekerdezett n-el oszthato szam: 15\n',
-    });
-    assert.equal(await manualOf(p), fs.readFileSync(path.join(unpacked, 'man', 'posdivread.txt'), 'utf8'));
-    assert.ok(fs.existsSync(path.join(unpacked, 'README.txt')));
-    await context.close();
-  });
+  test(
+    'opened from a file, the unpacked ZIP runs a dialogue and shows a manual page',
+    chromiumOnly,
+    async () => {
+      const { context, page: p } = await freshPage();
+      await p.goto('file://' + path.join(unpacked, 'index.html') + '?program=posdivread');
+      assert.deepEqual(await run(p, 'posdivread', '-2\n5\n12\n15\n'), {
+        code: 0,
+        out:
+          'Pozitiv szamot adj meg az osztonak\n' +
+          'Ez a progi csak n-el oszthato szamokat enged beolvasni\nA bekerdezett n-el oszthato szam: 15\n',
+      });
+      assert.equal(
+        await manualOf(p),
+        fs.readFileSync(path.join(unpacked, 'man', 'posdivread.txt'), 'utf8'),
+      );
+      assert.ok(fs.existsSync(path.join(unpacked, 'README.txt')));
+      await context.close();
+    },
+  );
 
   test('says so when a program cannot be loaded', chromiumOnly, async () => {
     const { context, page: p } = await freshPage();
@@ -334,25 +385,35 @@ describe('the page anywhere', () => {
       status: document.getElementById('status').textContent,
       first: window.konzol.term.buffer.active.getLine(0).translateToString(true),
     }));
-    assert.deepEqual(r, { status: 'could not be loaded',
-                          first: 'The program yearday could not be loaded.' });
+    assert.deepEqual(r, {
+      status: 'could not be loaded',
+      first: 'The program yearday could not be loaded.',
+    });
     await context.close();
   });
 
-  test('after one visit, runs a program and its manual with the network gone', chromiumOnly,
-       async () => {
-    const own = await serve(site);
-    const { context, page: p } = await freshPage();
-    const at = `http://127.0.0.1:${own.address().port}/index.html`;
-    await p.goto(`${at}?program=evenread`);
-    await p.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
-    own.closeAllConnections();
-    await new Promise((resolve) => own.close(resolve));
-    await p.goto(`${at}?program=bargain`);
-    assert.deepEqual(await run(p, 'bargain', '100 75\n'), { out: 'megeri\n', code: 0 });
-    assert.equal(await manualOf(p), fs.readFileSync(path.join(site, 'man', 'bargain.txt'), 'utf8'));
-    await context.close();
-  });
+  test(
+    'after one visit, runs a program and its manual with the network gone',
+    chromiumOnly,
+    async () => {
+      const own = await serve(site);
+      const { context, page: p } = await freshPage();
+      const at = `http://127.0.0.1:${own.address().port}/index.html`;
+      await p.goto(`${at}?program=evenread`);
+      await p.waitForFunction(() => navigator.serviceWorker.controller !== null, {
+        timeout: 20000,
+      });
+      own.closeAllConnections();
+      await new Promise((resolve) => own.close(resolve));
+      await p.goto(`${at}?program=bargain`);
+      assert.deepEqual(await run(p, 'bargain', '100 75\n'), { out: 'megeri\n', code: 0 });
+      assert.equal(
+        await manualOf(p),
+        fs.readFileSync(path.join(site, 'man', 'bargain.txt'), 'utf8'),
+      );
+      await context.close();
+    },
+  );
 
   test('is installable as an app', chromiumOnly, async () => {
     const session = await page.createCDPSession();
@@ -370,11 +431,9 @@ async function press(keys) {
       await page.keyboard.press(k);
     } else if (/^[A-Z][a-z]+\+./.test(k)) {
       const parts = k.split('+');
-      for (const m of parts.slice(0, -1))
-        await page.keyboard.down(m);
+      for (const m of parts.slice(0, -1)) await page.keyboard.down(m);
       await page.keyboard.press(parts[parts.length - 1]);
-      for (const m of parts.slice(0, -1).reverse())
-        await page.keyboard.up(m);
+      for (const m of parts.slice(0, -1).reverse()) await page.keyboard.up(m);
     } else {
       await page.keyboard.type(k);
     }
@@ -384,9 +443,13 @@ async function press(keys) {
 
 // Waits until the page's terminal has drawn the text, for its readers too.
 async function drawn(text) {
-  await page.waitForFunction((t) => document.querySelector('#terminal .xterm-rows')
-    .textContent.includes(t) && document.querySelector('#terminal .xterm-accessibility-tree')
-    .textContent.includes(t), {}, text);
+  await page.waitForFunction(
+    (t) =>
+      document.querySelector('#terminal .xterm-rows').textContent.includes(t) &&
+      document.querySelector('#terminal .xterm-accessibility-tree').textContent.includes(t),
+    {},
+    text,
+  );
 }
 
 // The line the cursor is on, as the page draws it.
@@ -398,7 +461,8 @@ async function cursorLine() {
 }
 
 describe('the page on every screen', () => {
-  const YEARDAY_FIRST = 'ez a progi egy megadott honap es nap sorszamabol kiszamolja hogy az ' +
+  const YEARDAY_FIRST =
+    'ez a progi egy megadott honap es nap sorszamabol kiszamolja hogy az ' +
     'igy megadott nap hanyadik napja az evnek';
   const screens = [
     { name: 'a phone', width: 390, height: 844, touch: true },
@@ -411,8 +475,13 @@ describe('the page on every screen', () => {
   for (const s of screens) {
     test(`on ${s.name}, everything is in view and the terminal fits`, async () => {
       const touch = s.touch && !firefox;
-      await page.setViewport({ width: s.width, height: s.height, isMobile: touch,
-                               hasTouch: touch, deviceScaleFactor: s.deviceScaleFactor ?? 1 });
+      await page.setViewport({
+        width: s.width,
+        height: s.height,
+        isMobile: touch,
+        hasTouch: touch,
+        deviceScaleFactor: s.deviceScaleFactor ?? 1,
+      });
       await open('yearday');
       const r = await page.evaluate(() => {
         const k = window.konzol;
@@ -428,20 +497,30 @@ describe('the page on every screen', () => {
           .filter((e) => e.offsetParent !== null)
           .filter((e) => e.getBoundingClientRect().right > width + 0.5)
           .map((e) => e.id || e.textContent);
-        return { first, rows: k.term.rows, outside,
-                 overflow: document.documentElement.scrollWidth - width,
-                 inBox: drawn.left >= box.left && drawn.right <= box.right + 0.5,
-                 boxInView: box.left >= 0 && box.right <= width,
-                 bottomInView: box.bottom <= innerHeight + 0.5 };
+        return {
+          first,
+          rows: k.term.rows,
+          outside,
+          overflow: document.documentElement.scrollWidth - width,
+          inBox: drawn.left >= box.left && drawn.right <= box.right + 0.5,
+          boxInView: box.left >= 0 && box.right <= width,
+          bottomInView: box.bottom <= innerHeight + 0.5,
+        };
       });
-      assert.deepEqual(r, { first: YEARDAY_FIRST, rows: r.rows, outside: [], overflow: 0,
-                            inBox: true, boxInView: true, bottomInView: true });
+      assert.deepEqual(r, {
+        first: YEARDAY_FIRST,
+        rows: r.rows,
+        outside: [],
+        overflow: 0,
+        inBox: true,
+        boxInView: true,
+        bottomInView: true,
+      });
       assert.ok(r.rows >= 8, `${r.rows} rows`);
     });
   }
 
-  test('re-fits the terminal when the window changes, and the line typed wraps with it',
-       async () => {
+  test('re-fits the terminal when the window changes, and the line typed wraps with it', async () => {
     await page.setViewport(DESKTOP);
     await open('wordlines');
     await press(['abcdefghij'.repeat(6)]);
@@ -450,32 +529,38 @@ describe('the page on every screen', () => {
     await page.waitForFunction((w) => window.konzol.term.cols < w, {}, wide);
     await press(['Home', 'X', 'Enter']);
     const r = await page.evaluate(() => ({ input: window.konzol.input, out: window.konzol.out }));
-    assert.deepEqual(r, { input: 'X' + 'abcdefghij'.repeat(6) + '\n',
-                          out: 'szo: \nX' + 'abcdefghij'.repeat(6) + '\nHello world!\n' });
+    assert.deepEqual(r, {
+      input: 'X' + 'abcdefghij'.repeat(6) + '\n',
+      out: 'szo: \nX' + 'abcdefghij'.repeat(6) + '\nHello world!\n',
+    });
   });
 
-  test('the terminal\'s text follows the browser\'s text size and the page\'s control, ' +
-       'which is kept', chromiumOnly, async () => {
-    const session = await page.createCDPSession();
-    const fontSize = () => page.evaluate(() => window.konzol.term.options.fontSize);
-    await page.evaluate(() => localStorage.clear());
-    await open('evenread');
-    const normal = await fontSize();
-    await session.send('Page.setFontSizes', { fontSizes: { standard: 32 } });
-    await page.waitForFunction((n) => window.konzol.term.options.fontSize === 2 * n, {}, normal);
-    await session.send('Page.setFontSizes', { fontSizes: { standard: 16 } });
-    await page.waitForFunction((n) => window.konzol.term.options.fontSize === n, {}, normal);
-    await page.click('#larger');
-    await page.click('#larger');
-    const larger = await fontSize();
-    assert.ok(larger > normal, `${larger} after ${normal}`);
-    await open('evenread');
-    assert.equal(await fontSize(), larger);
-    await page.click('#smaller');
-    assert.ok(await fontSize() < larger);
-    await page.evaluate(() => localStorage.clear());
-    await session.detach();
-  });
+  test(
+    "the terminal's text follows the browser's text size and the page's control, " +
+      'which is kept',
+    chromiumOnly,
+    async () => {
+      const session = await page.createCDPSession();
+      const fontSize = () => page.evaluate(() => window.konzol.term.options.fontSize);
+      await page.evaluate(() => localStorage.clear());
+      await open('evenread');
+      const normal = await fontSize();
+      await session.send('Page.setFontSizes', { fontSizes: { standard: 32 } });
+      await page.waitForFunction((n) => window.konzol.term.options.fontSize === 2 * n, {}, normal);
+      await session.send('Page.setFontSizes', { fontSizes: { standard: 16 } });
+      await page.waitForFunction((n) => window.konzol.term.options.fontSize === n, {}, normal);
+      await page.click('#larger');
+      await page.click('#larger');
+      const larger = await fontSize();
+      assert.ok(larger > normal, `${larger} after ${normal}`);
+      await open('evenread');
+      assert.equal(await fontSize(), larger);
+      await page.click('#smaller');
+      assert.ok((await fontSize()) < larger);
+      await page.evaluate(() => localStorage.clear());
+      await session.detach();
+    },
+  );
 });
 
 describe('on a phone', () => {
@@ -494,34 +579,50 @@ describe('on a phone', () => {
       enterkeyhint: window.konzol.term.textarea.getAttribute('enterkeyhint'),
       inputmode: window.konzol.term.textarea.getAttribute('inputmode'),
     }));
-    assert.deepEqual(r, { shown: true, labels: ['Ctrl-C', 'Ctrl-D', 'Tab', '←', '→', '↑', '↓'],
-                          enterkeyhint: 'enter', inputmode: 'text' });
+    assert.deepEqual(r, {
+      shown: true,
+      labels: ['Ctrl-C', 'Ctrl-D', 'Tab', '←', '→', '↑', '↓'],
+      enterkeyhint: 'enter',
+      inputmode: 'text',
+    });
   });
 
-  test('text comes in as a touch keyboard inserts it; Ctrl-D ends the input, Ctrl-C stops',
-       chromiumOnly, async () => {
-    await page.emulate(phone);
-    await open('evenread');
-    for (const c of '77')
-      await page.keyboard.sendCharacter(c);
-    await page.tap('#keys [data-key=left]');
-    await page.keyboard.sendCharacter('2');
-    await page.keyboard.press('Enter');
-    await settled();
-    await page.tap('#keys [data-key=ctrlD]');
-    await page.waitForFunction(() => window.konzol.state === 'exited');
-    let r = await page.evaluate(() => ({ input: window.konzol.input, code: window.konzol.exitCode,
-                                         err: window.konzol.err }));
-    assert.deepEqual(r, { input: '727\n', code: 1, err: 'hiba: varatlanul veget ert a bemenet\n' });
-    await open('yearday');
-    await page.keyboard.sendCharacter('1');
-    await page.tap('#keys [data-key=ctrlC]');
-    await page.waitForFunction(() => window.konzol.state === 'exited');
-    r = await page.evaluate(() => ({ input: window.konzol.input, code: window.konzol.exitCode }));
-    assert.deepEqual(r, { input: '', code: 130 });
-    assert.equal(await page.evaluate(() => document.activeElement === window.konzol.term.textarea),
-                 true, 'the keys left the focus on the terminal');
-  });
+  test(
+    'text comes in as a touch keyboard inserts it; Ctrl-D ends the input, Ctrl-C stops',
+    chromiumOnly,
+    async () => {
+      await page.emulate(phone);
+      await open('evenread');
+      for (const c of '77') await page.keyboard.sendCharacter(c);
+      await page.tap('#keys [data-key=left]');
+      await page.keyboard.sendCharacter('2');
+      await page.keyboard.press('Enter');
+      await settled();
+      await page.tap('#keys [data-key=ctrlD]');
+      await page.waitForFunction(() => window.konzol.state === 'exited');
+      let r = await page.evaluate(() => ({
+        input: window.konzol.input,
+        code: window.konzol.exitCode,
+        err: window.konzol.err,
+      }));
+      assert.deepEqual(r, {
+        input: '727\n',
+        code: 1,
+        err: 'hiba: varatlanul veget ert a bemenet\n',
+      });
+      await open('yearday');
+      await page.keyboard.sendCharacter('1');
+      await page.tap('#keys [data-key=ctrlC]');
+      await page.waitForFunction(() => window.konzol.state === 'exited');
+      r = await page.evaluate(() => ({ input: window.konzol.input, code: window.konzol.exitCode }));
+      assert.deepEqual(r, { input: '', code: 130 });
+      assert.equal(
+        await page.evaluate(() => document.activeElement === window.konzol.term.textarea),
+        true,
+        'the keys left the focus on the terminal',
+      );
+    },
+  );
 
   test('the list of programs folds away above the terminal', async () => {
     await page.setViewport({ width: 390, height: 844 });
@@ -540,18 +641,32 @@ describe('on a phone', () => {
 describe('editing the line', () => {
   // evenread keeps reading odd values, so that each line typed is handed over.
   const cases = [
-    { shows: 'Left and Right move in the line', keys: ['13', 'ArrowLeft', '2', 'ArrowRight', '5'],
-      line: '1235' },
+    {
+      shows: 'Left and Right move in the line',
+      keys: ['13', 'ArrowLeft', '2', 'ArrowRight', '5'],
+      line: '1235',
+    },
     { shows: 'Home and End go to its ends', keys: ['23', 'Home', '1', 'End', '5'], line: '1235' },
-    { shows: 'Delete takes the character under the cursor', keys: ['1x3', 'ArrowLeft',
-                                                                   'ArrowLeft', 'Delete'],
-      line: '13' },
-    { shows: 'Backspace takes the one before it', keys: ['1x3', 'ArrowLeft', 'Backspace'],
-      line: '13' },
-    { shows: 'Backspace over a Tab erases the blanks it drew', keys: ['1', 'Tab', 'Backspace', '3'],
-      line: '13' },
-    { shows: 'Esc, the function keys, Insert and Page Up and Down type nothing',
-      keys: ['1', 'Escape', 'F1', 'F5', 'F12', 'Insert', 'PageUp', 'PageDown', '3'], line: '13' },
+    {
+      shows: 'Delete takes the character under the cursor',
+      keys: ['1x3', 'ArrowLeft', 'ArrowLeft', 'Delete'],
+      line: '13',
+    },
+    {
+      shows: 'Backspace takes the one before it',
+      keys: ['1x3', 'ArrowLeft', 'Backspace'],
+      line: '13',
+    },
+    {
+      shows: 'Backspace over a Tab erases the blanks it drew',
+      keys: ['1', 'Tab', 'Backspace', '3'],
+      line: '13',
+    },
+    {
+      shows: 'Esc, the function keys, Insert and Page Up and Down type nothing',
+      keys: ['1', 'Escape', 'F1', 'F5', 'F12', 'Insert', 'PageUp', 'PageDown', '3'],
+      line: '13',
+    },
   ];
   for (const c of cases) {
     test(c.shows, async () => {
@@ -581,9 +696,11 @@ describe('the page for a keyboard, a screen reader and a clipboard', () => {
   test('Ctrl-C with text selected copies it and does not stop the program', async () => {
     if (!firefox) {
       const context = browser.defaultBrowserContext();
-      await context.overridePermissions(new URL(base).origin, ['clipboard-read',
-                                                                'clipboard-write',
-                                                                'clipboard-sanitized-write']);
+      await context.overridePermissions(new URL(base).origin, [
+        'clipboard-read',
+        'clipboard-write',
+        'clipboard-sanitized-write',
+      ]);
     }
     await open('evenread');
     await press(['7', 'Enter']);
@@ -610,8 +727,11 @@ describe('the page for a keyboard, a screen reader and a clipboard', () => {
     await page.click('#copy');
     await page.waitForFunction(() => document.getElementById('status').textContent === 'Copied');
     const copied = await page.evaluate(() => navigator.clipboard.readText());
-    assert.equal(copied, `7\n${complaint}\n8\nA bekerdezett paros szam: 8\n` +
-                 '[ended with exit status 0; Enter runs it again]\n');
+    assert.equal(
+      copied,
+      `7\n${complaint}\n8\nA bekerdezett paros szam: 8\n` +
+        '[ended with exit status 0; Enter runs it again]\n',
+    );
   });
 
   test('a screen reader finds the dialogue in the accessibility tree', chromiumOnly, async () => {
@@ -621,20 +741,28 @@ describe('the page for a keyboard, a screen reader and a clipboard', () => {
     const tree = await page.accessibility.snapshot({ interestingOnly: false });
     const names = [];
     const walk = (n) => {
-      if (n.name)
-        names.push(n.name);
-      for (const c of n.children ?? [])
-        walk(c);
+      if (n.name) names.push(n.name);
+      for (const c of n.children ?? []) walk(c);
     };
     walk(tree);
-    assert.ok(names.some((n) => n.includes(complaint)), 'the complaint is read out');
-    assert.ok(names.some((n) => n.includes('Terminal')), 'the terminal is named');
+    assert.ok(
+      names.some((n) => n.includes(complaint)),
+      'the complaint is read out',
+    );
+    assert.ok(
+      names.some((n) => n.includes('Terminal')),
+      'the terminal is named',
+    );
   });
 
   test('Tab types a Tab, and Esc then Tab leaves the terminal both ways', async () => {
     await open('evenread');
-    const where = () => page.evaluate(() => (document.activeElement === window.konzol.term.textarea
-      ? 'terminal' : document.activeElement.id || document.activeElement.tagName));
+    const where = () =>
+      page.evaluate(() =>
+        document.activeElement === window.konzol.term.textarea
+          ? 'terminal'
+          : document.activeElement.id || document.activeElement.tagName,
+      );
     await press(['Tab']);
     assert.equal(await where(), 'terminal');
     await press(['Escape', 'Tab']);
@@ -647,30 +775,37 @@ describe('the page for a keyboard, a screen reader and a clipboard', () => {
     assert.equal(await page.evaluate(() => window.konzol.input), '\t1\n');
   });
 
-  test('output, typed text, standard error and the page\'s notes stand out at 4.5:1 at least',
-       async () => {
+  test("output, typed text, standard error and the page's notes stand out at 4.5:1 at least", async () => {
     await open('evenread');
     await press(['7', 'Enter', 'Control+d']);
     await drawn('[ended');
     const colours = await page.evaluate(() => {
       const of = (text) => {
         for (const span of document.querySelectorAll('#terminal .xterm-rows span')) {
-          if (span.textContent.startsWith(text))
-            return getComputedStyle(span).color;
+          if (span.textContent.startsWith(text)) return getComputedStyle(span).color;
         }
-        const row = [...document.querySelectorAll('#terminal .xterm-rows > div')]
-          .find((r) => r.textContent.startsWith(text));
+        const row = [...document.querySelectorAll('#terminal .xterm-rows > div')].find((r) =>
+          r.textContent.startsWith(text),
+        );
         return row ? getComputedStyle(row).color : null;
       };
-      return { background: getComputedStyle(document.querySelector('#terminal .xterm-viewport'))
-                 .backgroundColor,
-               output: of('Ez a progi'), typed: of('7'), error: of('hiba'), note: of('[ended') };
+      return {
+        background: getComputedStyle(document.querySelector('#terminal .xterm-viewport'))
+          .backgroundColor,
+        output: of('Ez a progi'),
+        typed: of('7'),
+        error: of('hiba'),
+        note: of('[ended'),
+      };
     });
     const luminance = (css) => {
-      const [r, g, b] = css.match(/\d+/g).slice(0, 3).map((v) => {
-        const c = Number(v) / 255;
-        return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
-      });
+      const [r, g, b] = css
+        .match(/\d+/g)
+        .slice(0, 3)
+        .map((v) => {
+          const c = Number(v) / 255;
+          return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+        });
       return 0.2126 * r + 0.7152 * g + 0.0722 * b;
     };
     const contrast = (a, b) => {
@@ -686,23 +821,30 @@ describe('the page for a keyboard, a screen reader and a clipboard', () => {
 });
 
 describe('the page in two languages', () => {
-  const words = () => page.evaluate(() => ({
-    lang: document.documentElement.lang,
-    again: document.getElementById('again').textContent,
-    evenread: document.querySelector('[data-program=evenread] span').textContent,
-    status: document.getElementById('status').textContent,
-  }));
+  const words = () =>
+    page.evaluate(() => ({
+      lang: document.documentElement.lang,
+      again: document.getElementById('again').textContent,
+      evenread: document.querySelector('[data-program=evenread] span').textContent,
+      status: document.getElementById('status').textContent,
+    }));
   afterEach(() => page.evaluate(() => localStorage.clear()));
 
   test('is English unless asked, and Hungarian for ?lang=hu', async () => {
     await open('evenread');
-    assert.deepEqual(await words(), { lang: 'en', again: 'Run again',
-                                      evenread: 'accept one even integer',
-                                      status: 'waiting for what you type' });
+    assert.deepEqual(await words(), {
+      lang: 'en',
+      again: 'Run again',
+      evenread: 'accept one even integer',
+      status: 'waiting for what you type',
+    });
     await open('evenread', '&lang=hu');
-    assert.deepEqual(await words(), { lang: 'hu', again: 'Újraindítás',
-                                      evenread: 'egy páros egész szám bekérése',
-                                      status: 'várja, amit beír' });
+    assert.deepEqual(await words(), {
+      lang: 'hu',
+      again: 'Újraindítás',
+      evenread: 'egy páros egész szám bekérése',
+      status: 'várja, amit beír',
+    });
     assert.equal(await page.$eval('#manual', (e) => e.lang), 'en');
   });
 
@@ -713,9 +855,12 @@ describe('the page in two languages', () => {
     await open('evenread');
     assert.equal((await words()).lang, 'hu');
     await page.select('#language', 'en');
-    assert.deepEqual(await words(), { lang: 'en', again: 'Run again',
-                                      evenread: 'accept one even integer',
-                                      status: 'waiting for what you type' });
+    assert.deepEqual(await words(), {
+      lang: 'en',
+      again: 'Run again',
+      evenread: 'accept one even integer',
+      status: 'waiting for what you type',
+    });
     assert.match(page.url(), /lang=en/);
     await open('evenread');
     assert.equal((await words()).lang, 'en');
@@ -724,14 +869,17 @@ describe('the page in two languages', () => {
 
   test('every program has its description in both', async () => {
     await open('evenread');
-    const missing = await page.evaluate(() => window.konzolPrograms
-      .filter((p) => !window.konzolTexts.hu.descriptions[p.name]).map((p) => p.name));
+    const missing = await page.evaluate(() =>
+      window.konzolPrograms
+        .filter((p) => !window.konzolTexts.hu.descriptions[p.name])
+        .map((p) => p.name),
+    );
     assert.deepEqual(missing, []);
   });
 });
 
 describe('links, history and the end of a run', () => {
-  test('a program\'s name in the link is taken whatever its case', async () => {
+  test("a program's name in the link is taken whatever its case", async () => {
     await open('YearDay');
     assert.equal(await page.evaluate(() => window.konzol.name), 'yearday');
     assert.match(page.url(), /program=yearday/);
@@ -740,10 +888,14 @@ describe('links, history and the end of a run', () => {
   test('an unknown name is said beside the list, and nothing runs', async () => {
     await page.goto(`${base}?program=nope`);
     await page.waitForFunction(() => document.getElementById('notice').textContent !== '');
-    const r = await page.evaluate(() => ({ notice: document.getElementById('notice').textContent,
-                                           name: window.konzol.name }));
-    assert.deepEqual(r, { notice: 'There is no program named “nope”. Pick one from the list.',
-                          name: null });
+    const r = await page.evaluate(() => ({
+      notice: document.getElementById('notice').textContent,
+      name: window.konzol.name,
+    }));
+    assert.deepEqual(r, {
+      notice: 'There is no program named “nope”. Pick one from the list.',
+      name: null,
+    });
   });
 
   test('Back and Forward move between the programs picked', async () => {
@@ -772,13 +924,19 @@ describe('links, history and the end of a run', () => {
   test('after a program ends, the terminal says so, and Enter runs it again', async () => {
     await open('evenread');
     await press(['8', 'Enter']);
-    assert.deepEqual((await pageScreen()).lines,
-                     ['8', 'A bekerdezett paros szam: 8', await endedNote()]);
+    assert.deepEqual((await pageScreen()).lines, [
+      '8',
+      'A bekerdezett paros szam: 8',
+      await endedNote(),
+    ]);
     await press(['x']);
     assert.equal(await page.evaluate(() => window.konzol.state), 'exited');
     await press(['Enter']);
-    const r = await page.evaluate(() => ({ state: window.konzol.state, out: window.konzol.out,
-                                           status: document.getElementById('status').textContent }));
+    const r = await page.evaluate(() => ({
+      state: window.konzol.state,
+      out: window.konzol.out,
+      status: document.getElementById('status').textContent,
+    }));
     assert.deepEqual(r, { state: 'reading', out: '', status: 'waiting for what you type' });
     assert.deepEqual((await pageScreen()).lines, []);
   });

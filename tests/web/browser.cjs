@@ -1,0 +1,67 @@
+// What the page's tests and its benchmark share: a static server of the
+// site's folder, as any plain file server would be, and a headless browser.
+'use strict';
+
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const puppeteer = require('puppeteer-core');
+
+const TYPES = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.txt': 'text/plain',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
+};
+
+// Serves the folder on a port of its own on this machine.
+function serve(root) {
+  const server = http.createServer((req, res) => {
+    const file = path.join(root, decodeURIComponent(new URL(req.url, 'http://x').pathname));
+    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    const type = TYPES[path.extname(file)] || 'application/octet-stream';
+    res.writeHead(200, { 'Content-Type': type });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// Chromium named by KONZOL_CHROMIUM, or found on PATH.
+function chromium() {
+  if (process.env.KONZOL_CHROMIUM) return process.env.KONZOL_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`])
+        .toString()
+        .trim();
+    } catch {
+      // not this one
+    }
+  }
+  throw new Error('Chromium was not found on PATH; name it in KONZOL_CHROMIUM');
+}
+
+// Headless Chromium with nothing of its own reaching out, or Firefox (over
+// WebDriver BiDi) where its program is given.
+function launch({ firefox } = {}) {
+  if (firefox)
+    return puppeteer.launch({ browser: 'firefox', executablePath: firefox, headless: true });
+  const args = [
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-sync',
+    '--disable-background-networking',
+    '--disable-component-update',
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox'); // Chromium will not start as root with its sandbox
+  return puppeteer.launch({ executablePath: chromium(), headless: true, args });
+}
+
+module.exports = { launch, serve };
