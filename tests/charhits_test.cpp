@@ -73,8 +73,7 @@ TEST(Charhits, MemoryFollowsTheWordsGivenNotTheCountTold)
     EXPECT_EQ(r.out, count + prompts(1, 1000000) + ask_char);
     EXPECT_EQ(r.err, harness::no_input);
     EXPECT_EQ(r.status, 1);
-    // Under Wine the figure would be Wine's own.
-    if (!harness::sanitized() && !harness::windows()) {
+    if (!harness::lacks(harness::Capability::peak_memory)) {
         EXPECT_LT(r.peak_kib, 64 * 1024);
     }
 }

@@ -102,13 +102,26 @@ int status_of(int raw)
     return 128 + WTERMSIG(raw);
 }
 
+// How the programs under test start: directly, through Wine (KONZOL_WINE)
+// or by node (KONZOL_NODE); the program built for this machine always directly.
+enum class Launcher { native, wine, node };
+
+Launcher launcher(bool native)
+{
+    return native      ? Launcher::native
+           : windows() ? Launcher::wine
+           : web()     ? Launcher::node
+                       : Launcher::native;
+}
+
 [[noreturn]] void exec(const std::string& path, bool native = false)
 {
-    if (!native && (windows() || web())) {
-        const char* launcher = std::getenv(windows() ? "KONZOL_WINE" : "KONZOL_NODE");
-        ::execl(launcher, launcher, path.c_str(), static_cast<char*>(nullptr));
-    } else {
+    const Launcher how = launcher(native);
+    if (how == Launcher::native) {
         ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    } else {
+        const char* with = std::getenv(how == Launcher::wine ? "KONZOL_WINE" : "KONZOL_NODE");
+        ::execl(with, with, path.c_str(), static_cast<char*>(nullptr));
     }
     ::_exit(127);
 }
@@ -186,6 +199,64 @@ bool web()
 {
     static const bool set = std::getenv("KONZOL_WEB_PROGRAMS") != nullptr;
     return set;
+}
+
+// Each platform's set: the POSIX programs have all but Windows text (and,
+// under the sanitizers, their own address-space limit and memory figure);
+// Wine's and node's lack what their hosts take over.
+const char* lacks(Capability capability)
+{
+    using enum Capability;
+    if (windows()) {
+        switch (capability) {
+        case terminal:
+            return "pseudo-terminals are POSIX's";
+        case file_size_limit:
+        case address_space_limit:
+            return "process limits are POSIX's";
+        case peak_memory:
+            return "under Wine the memory figure would be Wine's own";
+        case direct_io:
+            return "direct I/O (O_DIRECT) is POSIX's";
+        case hand_back:
+            return "Windows input is not handed back: text mode hides how its bytes map to offsets";
+        case peeking:
+            return "Windows input is not peeked at";
+        case nonblocking:
+            return "non-blocking descriptors are POSIX's";
+        case poll:
+            return "poll is POSIX's";
+        case sigpipe:
+            return "Windows has no SIGPIPE: the write fails";
+        case closed_output:
+        case windows_text:
+            return nullptr;
+        }
+    }
+    if (web()) {
+        switch (capability) {
+        case address_space_limit:
+            return "under node an address-space limit stops node itself, not the module";
+        case hand_back:
+            return "web input is not handed back: a page has no offset, and node's descriptors are "
+                   "not seeked";
+        case peeking:
+            return "web input is not peeked at";
+        case poll:
+            return "the web build waits in its host";
+        case sigpipe:
+            return "node ignores SIGPIPE: the write fails";
+        case closed_output:
+            return "node opens a closed standard output on /dev/null before the program starts";
+        default:
+            break;
+        }
+    }
+    if (capability == windows_text && !windows())
+        return "CRLF and Ctrl-Z are Windows' own; elsewhere they are bytes like any other";
+    if ((capability == address_space_limit || capability == peak_memory) && sanitized())
+        return "the sanitizers reserve terabytes of address space at start-up";
+    return nullptr;
 }
 
 std::string from_windows_text(std::string_view raw)
@@ -400,18 +471,16 @@ void note_restart(std::string_view program, std::string_view what)
     log_start(line);
 }
 
-} // namespace
-
-Result run(std::string_view program, std::string_view input, Stdout where, Options options)
+// Wine now and then fails to start a program: status 1 with nothing written.
+// A program of ours ends so only where it cannot write to standard error
+// either, which the harness's pipes always take. Once in a few thousand runs
+// Wine's own loader fails as the process ends, and says so. Such a run is made
+// again, at most twice, and said and counted.
+Result run_under_wine(std::string_view program, std::string_view input, Stdout where,
+                      const Options& options)
 {
-    if (windows() && !options.native)
-        log_start("start\n");
+    log_start("start\n");
     Result r = run_once(program, input, where, options);
-    // Now and then Wine fails to start a program: status 1 with nothing
-    // written. A program of ours ends so only where it cannot write to
-    // standard error either, which the harness's pipes always take. Once in a
-    // few thousand runs Wine's own loader fails as the process ends, and says
-    // so. Such a run is made again.
     const auto wine_failed = [](const Result& r) -> const char* {
         if (r.status == 1 && r.out.empty() && r.err.empty())
             return "did not start (status 1, nothing written)";
@@ -419,7 +488,7 @@ Result run(std::string_view program, std::string_view input, Stdout where, Optio
             return "failed in its loader (status 127)";
         return nullptr;
     };
-    for (int tries = 1; windows() && !options.native && tries < 3; ++tries) {
+    for (int tries = 1; tries < 3; ++tries) {
         const char* what = wine_failed(r);
         if (!what)
             break;
@@ -427,6 +496,15 @@ Result run(std::string_view program, std::string_view input, Stdout where, Optio
         r = run_once(program, input, where, options);
     }
     return r;
+}
+
+} // namespace
+
+Result run(std::string_view program, std::string_view input, Stdout where, Options options)
+{
+    if (launcher(options.native) == Launcher::wine)
+        return run_under_wine(program, input, where, options);
+    return run_once(program, input, where, options);
 }
 
 namespace {
@@ -465,28 +543,33 @@ long lowest_address_space(std::string_view program, std::string_view input)
     return high;
 }
 
+namespace {
+
+// A run of each input the case is run on, held to its whole output, its
+// standard error and its status.
+void expect_run(std::string_view program, const char* shows, const std::string& given,
+                const std::string& output, std::string_view error, int status)
+{
+    for (const auto& input : inputs_of(given)) {
+        SCOPED_TRACE(std::string(program) + ": " + shows +
+                     (input == given ? "" : ", with CRLF line ends"));
+        const Result r = run(program, input);
+        EXPECT_EQ(r.out, output);
+        EXPECT_EQ(r.err, error);
+        EXPECT_EQ(r.status, status);
+    }
+}
+
+} // namespace
+
 void expect_dialogue(std::string_view program, const Dialogue& d)
 {
-    for (const auto& input : inputs_of(d.input)) {
-        SCOPED_TRACE(std::string(program) + ": " + d.shows +
-                     (input == d.input ? "" : ", with CRLF line ends"));
-        const Result r = run(program, input);
-        EXPECT_EQ(r.out, d.output);
-        EXPECT_EQ(r.err, "");
-        EXPECT_EQ(r.status, 0);
-    }
+    expect_run(program, d.shows, d.input, d.output, "", 0);
 }
 
 void expect_failure(std::string_view program, const Failure& f)
 {
-    for (const auto& input : inputs_of(f.input)) {
-        SCOPED_TRACE(std::string(program) + ": " + f.shows +
-                     (input == f.input ? "" : ", with CRLF line ends"));
-        const Result r = run(program, input);
-        EXPECT_EQ(r.out, f.output);
-        EXPECT_EQ(r.err, f.error);
-        EXPECT_EQ(r.status, 1);
-    }
+    expect_run(program, f.shows, f.input, f.output, f.error, 1);
 }
 
 Session::Session(std::string_view program, Over over) : terminal_(over == Over::terminal)

@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <vector>
 
 namespace harness {
 
@@ -93,26 +95,50 @@ bool web();
 // beside the tests: a 32-bit build's.
 std::string path_of(std::string_view program);
 
-// A suite of what the POSIX programs alone have: skipped, saying why, for the
-// Windows programs, and for the web build's where a reason is given for it.
-class PosixOnly : public ::testing::Test
+// What the programs under test may be given or asked that not every platform
+// has. Which platform lacks which, and why, is said once: lacks().
+enum class Capability {
+    terminal,            // a pseudo-terminal
+    file_size_limit,     // a file-size limit that the program meets
+    address_space_limit, // an address-space limit that the program itself meets
+    peak_memory,         // the program's own peak memory, measured
+    direct_io,           // input opened for direct I/O
+    hand_back,           // a seekable input handed back at the end
+    peeking,             // input peeked at before it is read
+    nonblocking,         // non-blocking descriptors
+    poll,                // a wait in poll, which strace can make fail
+    sigpipe,             // a broken pipe's SIGPIPE, ending the program
+    closed_output,       // a closed standard output, seen closed
+    windows_text,        // CRLF and Ctrl-Z read as Windows text
+};
+
+// Why the programs under test lack the capability; nullptr where they have it.
+const char* lacks(Capability capability);
+
+// Skips the test, saying why, where a capability it needs is missing.
+#define KONZOL_REQUIRE(...)                                                                        \
+    do {                                                                                           \
+        for (const ::harness::Capability needed : {__VA_ARGS__}) {                                 \
+            if (const char* why = ::harness::lacks(needed))                                        \
+                GTEST_SKIP() << why;                                                               \
+        }                                                                                          \
+    } while (false)
+
+// A suite whose every test needs the capabilities.
+class Requiring : public ::testing::Test
 {
   protected:
-    explicit PosixOnly(const char* windows_reason, const char* web_reason = nullptr)
-        : windows_reason_(windows_reason), web_reason_(web_reason)
-    {
-    }
+    explicit Requiring(std::initializer_list<Capability> needs) : needs_(needs) {}
     void SetUp() override
     {
-        if (windows())
-            GTEST_SKIP() << windows_reason_;
-        if (web() && web_reason_)
-            GTEST_SKIP() << web_reason_;
+        for (const Capability needed : needs_) {
+            if (const char* why = lacks(needed))
+                GTEST_SKIP() << why;
+        }
     }
 
   private:
-    const char* windows_reason_;
-    const char* web_reason_;
+    std::vector<Capability> needs_;
 };
 
 // Where standard output goes: a pipe the test reads, a regular file the test reads

@@ -16,10 +16,10 @@
 
 namespace {
 
-class FileSizeLimit : public harness::PosixOnly
+class FileSizeLimit : public harness::Requiring
 {
   protected:
-    FileSizeLimit() : PosixOnly("process limits are POSIX's") {}
+    FileSizeLimit() : Requiring({harness::Capability::file_size_limit}) {}
 };
 
 // Output past a file-size limit is cut at the limit and answered like a full disk.
@@ -62,12 +62,7 @@ class AddressSpace : public ::testing::TestWithParam<harness::Complete>
 
 TEST_P(AddressSpace, EveryLimitEndsWellOrWithTheMemoryLine)
 {
-    if (harness::windows())
-        GTEST_SKIP() << "process limits are POSIX's";
-    if (harness::web())
-        GTEST_SKIP() << "under node an address-space limit stops node itself, not the module";
-    if (harness::sanitized())
-        GTEST_SKIP() << "the sanitizers reserve terabytes of address space at start-up";
+    KONZOL_REQUIRE(harness::Capability::address_space_limit);
     const auto& c = GetParam();
     const auto whole = harness::run(c.program, c.input);
     ASSERT_EQ(whole.status, 0);
@@ -103,10 +98,10 @@ TEST_P(AddressSpace, EveryLimitEndsWellOrWithTheMemoryLine)
 INSTANTIATE_TEST_SUITE_P(Programs, AddressSpace, ::testing::ValuesIn(harness::complete_runs),
                          [](const auto& info) { return std::string(info.param.program); });
 
-class DirectInput : public harness::PosixOnly
+class DirectInput : public harness::Requiring
 {
   protected:
-    DirectInput() : PosixOnly("direct I/O (O_DIRECT) is POSIX's") {}
+    DirectInput() : Requiring({harness::Capability::direct_io}) {}
 };
 
 // Input opened for direct I/O (O_DIRECT) is read as any other: short input,
@@ -151,8 +146,7 @@ TEST_F(DirectInput, ReadsAsAnyOtherInput)
 // on from there all the same.
 TEST_F(DirectInput, TwoProgramsInTurnOnOneDescriptor)
 {
-    if (harness::web())
-        GTEST_SKIP() << "web input is not handed back: node's descriptors are not seeked";
+    KONZOL_REQUIRE(harness::Capability::hand_back);
     std::string values = "4000\n";
     for (int k = 0; k < 4000; ++k)
         values += std::to_string(k) + "\n";
@@ -188,10 +182,10 @@ TEST_F(DirectInput, TwoProgramsInTurnOnOneDescriptor)
 // A wait for input whose poll fails, as strace makes it fail here, is an
 // input that cannot be read: the one line and status 1, never a wait that
 // spins until it is killed.
-class FailedPoll : public harness::PosixOnly
+class FailedPoll : public harness::Requiring
 {
   protected:
-    FailedPoll() : PosixOnly("poll is POSIX's", "the web build waits in its host") {}
+    FailedPoll() : Requiring({harness::Capability::poll}) {}
 };
 
 TEST_F(FailedPoll, IsAnUnreadableInput)
@@ -220,10 +214,10 @@ TEST_F(FailedPoll, IsAnUnreadableInput)
     EXPECT_EQ(std::string(line, n), harness::bad_input);
 }
 
-class FullStandardError : public harness::PosixOnly
+class FullStandardError : public harness::Requiring
 {
   protected:
-    FullStandardError() : PosixOnly("a non-blocking standard error is POSIX's") {}
+    FullStandardError() : Requiring({harness::Capability::nonblocking}) {}
 };
 
 // A non-blocking standard error that is full when the program fails: the line
@@ -243,14 +237,10 @@ TEST_F(FullStandardError, TheErrorLineWaitsAndArrivesWhole)
 
 namespace {
 
-class LongLine : public harness::PosixOnly
+class LongLine : public harness::Requiring
 {
   protected:
-    LongLine()
-        : PosixOnly("Windows input is not peeked at, and address-space limits are POSIX's",
-                    "web input is not peeked at")
-    {
-    }
+    LongLine() : Requiring({harness::Capability::peeking}) {}
 };
 
 // A long first line in a sparse file that claims exabytes costs what the same
@@ -371,8 +361,7 @@ bool thirty_two_bit()
 // grown as it comes would need three times.
 TEST_F(LongLine, FromAFileCostsTheLineAlone)
 {
-    if (harness::sanitized())
-        GTEST_SKIP() << "an address-space limit cannot be set under the sanitizers";
+    KONZOL_REQUIRE(harness::Capability::address_space_limit);
     const long base = wordlines_base();
     ASSERT_GT(base, 0);
     // 1.2 times the line and 4 MiB over what the program needs for a short one.
@@ -429,8 +418,7 @@ TEST_F(LongLine, FromAFileCostsTheLineAlone)
 // few, so that none is made while a large one is held.
 TEST_F(LongLine, MeasuredFirstWhereTheRestIsTooMuchToReserve)
 {
-    if (harness::sanitized())
-        GTEST_SKIP() << "an address-space limit cannot be set under the sanitizers";
+    KONZOL_REQUIRE(harness::Capability::address_space_limit);
     const long base = wordlines_base();
     ASSERT_GT(base, 0);
     const struct
@@ -468,8 +456,7 @@ TEST_F(LongLine, MeasuredFirstWhereTheRestIsTooMuchToReserve)
 // size but can be peeked at, is measured to that end and held once.
 TEST_F(LongLine, ToTheEndOfABlockDeviceIsHeldOnce)
 {
-    if (harness::sanitized())
-        GTEST_SKIP() << "an address-space limit cannot be set under the sanitizers";
+    KONZOL_REQUIRE(harness::Capability::address_space_limit);
     const long base = wordlines_base();
     ASSERT_GT(base, 0);
     const std::size_t size = std::size_t{100} << 20;
@@ -522,10 +509,10 @@ TEST_F(LongLine, FromAPipeComesOutWholeAndHeldOnce)
     }
 }
 
-class ShortWrites : public harness::PosixOnly
+class ShortWrites : public harness::Requiring
 {
   protected:
-    ShortWrites() : PosixOnly("a non-blocking pipe is POSIX's") {}
+    ShortWrites() : Requiring({harness::Capability::nonblocking}) {}
 };
 
 // A pipe that takes only part of a write, as a non-blocking one does when it

@@ -23,9 +23,7 @@ TEST(OutputFailure, StandardOutputFull)
 
 TEST(OutputFailure, StandardOutputClosed)
 {
-    if (harness::web())
-        GTEST_SKIP()
-            << "node opens a closed standard output on /dev/null before the program starts";
+    KONZOL_REQUIRE(harness::Capability::closed_output);
     expect_output_error_everywhere(harness::Stdout::closed);
 }
 
@@ -37,7 +35,7 @@ TEST(OutputFailure, ReaderOfThePipeGoneEndsTheProgramBySignal)
     for (const auto& c : harness::complete_runs) {
         SCOPED_TRACE(c.program);
         const auto r = harness::run(c.program, c.input, harness::Stdout::broken);
-        const bool fails = harness::windows() || harness::web();
+        const bool fails = harness::lacks(harness::Capability::sigpipe) != nullptr;
         EXPECT_EQ(r.err, fails ? harness::bad_output : "");
         EXPECT_EQ(r.status, fails ? 1 : 128 + SIGPIPE);
     }

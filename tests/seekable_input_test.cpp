@@ -30,15 +30,10 @@ std::string values(int n)
     return s;
 }
 
-class SeekableInput : public harness::PosixOnly
+class SeekableInput : public harness::Requiring
 {
   protected:
-    SeekableInput()
-        : PosixOnly(
-              "Windows input is not handed back: text mode hides how its bytes map to offsets",
-              "web input is not handed back: a page's terminal has no offset")
-    {
-    }
+    SeekableInput() : Requiring({harness::Capability::hand_back}) {}
 };
 
 TEST_F(SeekableInput, EachProgramSeesExactlyItsOwnPart)
@@ -104,8 +99,7 @@ TEST_F(SeekableInput, ABlockDeviceIsHandedBackAsAFileIs)
 // leaves the input handed back where the first alone leaves it.
 TEST_F(SeekableInput, AFailureMetWhileFailingStillHandsBack)
 {
-    if (harness::sanitized())
-        GTEST_SKIP() << "an address-space limit cannot be set under the sanitizers";
+    KONZOL_REQUIRE(harness::Capability::address_space_limit);
     const long base = harness::lowest_address_space("backlist", "1 5\n");
     ASSERT_GT(base, 0);
     std::string input = "4000000\n";
@@ -135,8 +129,7 @@ TEST_F(SeekableInput, AFailureMetWhileFailingStillHandsBack)
 // not handed back to the next program, which reads on after it.
 TEST_F(SeekableInput, ALineCutShortByMemoryKeepsWhatItTook)
 {
-    if (harness::sanitized())
-        GTEST_SKIP() << "an address-space limit cannot be set under the sanitizers";
+    KONZOL_REQUIRE(harness::Capability::address_space_limit);
     const std::string line(std::size_t{64} << 20, 'x');
     const harness::TempFile file(line + "\nrest\n");
     const int fd = ::open(file.path(), O_RDONLY | O_CLOEXEC);

@@ -10,10 +10,10 @@ namespace {
 using harness::Over;
 using harness::Session;
 
-class Terminal : public harness::PosixOnly
+class Terminal : public harness::Requiring
 {
   protected:
-    Terminal() : PosixOnly("pseudo-terminals are POSIX's") {}
+    Terminal() : Requiring({harness::Capability::terminal}) {}
 };
 
 TEST_F(Terminal, YeardayDialogueLineByLine)

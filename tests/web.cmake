@@ -5,14 +5,9 @@ konzol_host_tests()
 
 find_program(NODE_PROGRAM node REQUIRED)
 set(web_env KONZOL_WEB_PROGRAMS=${CMAKE_BINARY_DIR}/bin KONZOL_NODE=${NODE_PROGRAM})
-# Not here: Windows' own text tests, and the hand-back of a seekable input,
-# which the web has no offset for; the random inputs come one program at a
-# time below.
-set(not_on_the_web windows_test seekable_input_test random_input_test)
-foreach(test IN LISTS PROGRAM_TESTS)
-    if(test IN_LIST not_on_the_web)
-        continue()
-    endif()
+konzol_program_tests(web tests)
+list(REMOVE_ITEM tests random_input_test) # one program at a time, below
+foreach(test IN LISTS tests)
     add_test(NAME Web.${test} COMMAND ${host}/bin/${test})
     set_tests_properties(Web.${test} PROPERTIES ENVIRONMENT "${web_env}" TIMEOUT 1200)
 endforeach()

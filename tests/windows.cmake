@@ -32,13 +32,9 @@ set_tests_properties(Wine.Starts PROPERTIES ENVIRONMENT "${windows_env}" FIXTURE
                      TIMEOUT 300)
 set_tests_properties(Wine.Stops PROPERTIES ENVIRONMENT "${windows_env}" FIXTURES_CLEANUP wine)
 
-# Not here: what needs POSIX in every case (process limits and unusual
-# descriptors, the hand-back of a seekable input, pseudo-terminals).
-set(posix_only limits_test seekable_input_test terminal_test)
-foreach(test IN LISTS PROGRAM_TESTS)
-    if(test IN_LIST posix_only OR test STREQUAL random_input_test)
-        continue()
-    endif()
+konzol_program_tests(windows tests)
+list(REMOVE_ITEM tests random_input_test) # one program at a time, below
+foreach(test IN LISTS tests)
     add_test(NAME Windows.${test} COMMAND ${host}/bin/${test})
     set_tests_properties(Windows.${test} PROPERTIES ENVIRONMENT "${windows_env}"
                          FIXTURES_REQUIRED wine TIMEOUT 1200)

@@ -17,12 +17,7 @@ const std::string& hello = harness::hello;
 class WindowsText : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        if (!harness::windows())
-            GTEST_SKIP()
-                << "CRLF and Ctrl-Z are Windows' own; elsewhere they are bytes like any other";
-    }
+    void SetUp() override { KONZOL_REQUIRE(harness::Capability::windows_text); }
 };
 
 TEST_F(WindowsText, CrlfReadsAsLf)

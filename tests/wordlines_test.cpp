@@ -52,12 +52,7 @@ TEST(Wordlines, ALineOfAHundredMegabytes)
 
 TEST(Wordlines, MemoryThatRunsOutIsReported)
 {
-    if (harness::windows())
-        GTEST_SKIP() << "process limits are POSIX's";
-    if (harness::web())
-        GTEST_SKIP() << "under node an address-space limit stops node itself, not the module";
-    if (harness::sanitized())
-        GTEST_SKIP() << "an address-space limit cannot be set under the sanitizers";
+    KONZOL_REQUIRE(harness::Capability::address_space_limit);
     const auto r =
         harness::run("wordlines", std::string(64 << 20, 'x') + "\n", harness::Stdout::pipe,
                      {.seconds = 60, .address_space_kib = 48 << 10});
