@@ -126,10 +126,6 @@
     show((run.atLineStart ? '' : '\r\n') + style + rows.join('\r\n') + PLAIN + '\r\n');
   }
 
-  // Everything is drawn in order: the run before is drawn whole, then the
-  // terminal is reset for the next.
-  const reset = () => show('\x1bc');
-
   // Bytes as a string of char codes 0 to 255, in pieces small enough to spread.
   function byteString(bytes) {
     let s = '';
@@ -155,6 +151,7 @@
       this.input = ''; // all that was handed over, as text
       this.waiting = null;
       this.atLineStart = true; // whether what was drawn last ended its line
+      this.loadFailed = false;
     }
 
     // Keys and pastes, as the terminal hands them over.
@@ -228,22 +225,24 @@
 
     write(stream, bytes) {
       if (this.state === 'exited') return false;
-      if (this.state === 'loading') this.state = 'running';
       const text = byteString(bytes);
       if (text) this.atLineStart = text.endsWith('\n');
+      // A line typed after this output starts where the output ends, which
+      // is known once it is drawn.
+      const fresh = this.line.empty;
+      const drawn = () => fresh && this.line.startAt(term.buffer.active.cursorX);
       if (stream === 1) {
         this.out += text;
         show(bytes.slice(), () => {
           this.firstDrawn ??= performance.now();
+          drawn();
         });
       } else {
         this.err += text;
         show(ERROR);
         show(bytes.slice());
-        show(PLAIN);
+        show(PLAIN, drawn);
       }
-      // A line typed after this output starts where the output ends.
-      if (this.line.empty) show('', () => this.line.startAt(term.buffer.active.cursorX));
       return true;
     }
 
@@ -324,16 +323,22 @@
     run.end(127);
   }
 
+  // The run before ends without a note, and the terminal is reset in order,
+  // after all that run drew: what comes on it next is the next run's.
+  function leave() {
+    const before = current;
+    current = null;
+    before?.end(before.exitCode ?? 130);
+    show('\x1bc');
+  }
+
   // Runs the program `name`; `how` is how the address follows: a new entry
   // in the history, the entry replaced, or left as it is (Back and Forward).
   function start(name, how = 'replace') {
-    const before = current;
-    current = null; // ended without a note: the terminal is the next run's
-    before?.end(before.exitCode ?? 130);
+    leave();
     notice.textContent = '';
     const run = new Run(name);
     current = run;
-    reset();
     term.options.cursorBlink = true;
     again.hidden = true;
     $('name').textContent = name;
@@ -375,10 +380,7 @@
     if (wanted === null) return start(programs[0].name, how);
     const found = programs.find((p) => p.name === wanted.toLowerCase());
     if (found) return start(found.name, how);
-    const before = current;
-    current = null;
-    before?.end(before.exitCode ?? 130);
-    reset();
+    leave();
     $('name').textContent = '';
     statusLine.textContent = '';
     notice.textContent = t.unknown(wanted);
