@@ -12,6 +12,7 @@
 #include "console/console.hpp"
 #include "console/host.hpp"
 #include "console/system.hpp"
+#include "konzol-check/dialogues.hpp"
 #include "program_list.hpp"
 #include "reader_model.hpp"
 
@@ -26,36 +27,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-// Each program's source, in a namespace of its own; what it includes is
-// included above, and so stays outside.
-namespace evenread {
-#include "evenread/main.cpp"
-}
-namespace tripleread {
-#include "tripleread/main.cpp"
-}
-namespace posdivread {
-#include "posdivread/main.cpp"
-}
-namespace divread {
-#include "divread/main.cpp"
-}
-namespace backlist {
-#include "backlist/main.cpp"
-}
-namespace bargain {
-#include "bargain/main.cpp"
-}
-namespace yearday {
-#include "yearday/main.cpp"
-}
-namespace charhits {
-#include "charhits/main.cpp"
-}
-namespace wordlines {
-#include "wordlines/main.cpp"
-}
 
 namespace {
 
@@ -155,9 +126,7 @@ Ending run(int (*program)())
     process.handed_back = 0;
     process.out.clear();
     process.err.clear();
-    bargain::ar = 0;
-    bargain::akc = 0;
-    console::host::restart();
+    dialogues::restart();
     int status = 0;
     try {
         status = program();
@@ -418,7 +387,7 @@ struct Dialogue
     void (*model)(Plain&);
 };
 
-constexpr Dialogue dialogues[] = {
+constexpr Dialogue models[] = {
     {"evenread", evenread::main, evenread_model},
     {"tripleread", tripleread::main, tripleread_model},
     {"posdivread", posdivread::main, posdivread_model},
@@ -430,8 +399,8 @@ constexpr Dialogue dialogues[] = {
     {"wordlines", wordlines::main, wordlines_model},
 };
 
-static_assert(harness::names_every_program(dialogues, [](const Dialogue& d) { return d.name; }),
-              "dialogues must hold every program in PROGRAMS, in its order");
+static_assert(harness::names_every_program(models, [](const Dialogue& d) { return d.name; }),
+              "models must hold every program in PROGRAMS, in its order");
 
 void show(const char* who, const Ending& e)
 {
@@ -446,7 +415,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 3)
         return 0;
-    const Dialogue& d = dialogues[data[0] % std::size(dialogues)];
+    const Dialogue& d = models[data[0] % std::size(models)];
     const unsigned chunk = data[1] & 15u;
     const unsigned failure = data[1] >> 5;
     const std::string input(reinterpret_cast<const char*>(data + 3), size - 3);

@@ -114,15 +114,18 @@ Launcher launcher(bool native)
                        : Launcher::native;
 }
 
-[[noreturn]] void exec(const std::string& path, bool native = false)
+[[noreturn]] void exec(const std::string& path, bool native = false,
+                       const std::vector<std::string>& arguments = {})
 {
+    std::vector<char*> argv;
     const Launcher how = launcher(native);
-    if (how == Launcher::native) {
-        ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-    } else {
-        const char* with = std::getenv(how == Launcher::wine ? "KONZOL_WINE" : "KONZOL_NODE");
-        ::execl(with, with, path.c_str(), static_cast<char*>(nullptr));
-    }
+    if (how != Launcher::native)
+        argv.push_back(std::getenv(how == Launcher::wine ? "KONZOL_WINE" : "KONZOL_NODE"));
+    argv.push_back(const_cast<char*>(path.c_str()));
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
     ::_exit(127);
 }
 
@@ -355,7 +358,7 @@ Outputs make_outputs(Stdout where, const Options& options)
         const rlimit r{bytes, bytes};
         ::setrlimit(RLIMIT_FSIZE, &r);
     }
-    exec(path, options.native);
+    exec(path, options.native, options.arguments);
 }
 
 // Reads standard output and error until both close, or kills the program at

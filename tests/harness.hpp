@@ -179,6 +179,8 @@ struct Options
     bool stderr_full = false;
     // The program built for this machine, beside the tests, whichever build is under test.
     bool native = false;
+    // Its command line after its name (konzol-check's; the nine take none).
+    std::vector<std::string> arguments{};
 };
 
 struct Result

@@ -1,0 +1,30 @@
+// The cases a program is checked on: a fixed suite for each of the nine
+// dialogues, and generated ones.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace check {
+
+struct Case
+{
+    std::string name;
+    std::string input;
+    // A dialogue that the exercise leaves to its implementer (no number where
+    // one is read, the end of input before the end, a divisor of 0), as the
+    // project's programs answer it.
+    bool konzol = false;
+};
+
+// The exercise's own cases, and with konzol this project's answers besides.
+std::vector<Case> suite(std::string_view program, bool konzol);
+
+// count dialogues that the exercise defines and that reach their end, made
+// from the seed: each case's name carries a seed of its own, which alone
+// makes it again (--random 1 --seed that).
+std::vector<Case> generated(std::string_view program, int count, std::uint64_t seed);
+
+} // namespace check

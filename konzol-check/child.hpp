@@ -1,0 +1,77 @@
+// A command run with its standard streams on pipes of this process: input
+// handed over as the checker chooses, output taken as it comes.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace check {
+
+using Clock = std::chrono::steady_clock;
+
+// How a command ended.
+struct Ending
+{
+    bool signalled = false;
+    long code = 0; // the exit status, or the signal
+    bool operator==(const Ending&) const = default;
+};
+
+// "exit status 1", "killed by signal 11 (Segmentation fault)".
+std::string describe(const Ending& ending);
+
+class Child
+{
+  public:
+    // Starts the command, looked for on PATH as a shell would; null, with the
+    // reason in error, where it cannot be started.
+    static std::unique_ptr<Child> start(const std::vector<std::string>& command,
+                                        std::string& error);
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    // Handed over as the command takes it; dropped once it takes no more.
+    void give(std::string_view bytes);
+    // Ends its input once all given has been handed over.
+    void end_input();
+    // Takes what its output and error hold now, up to limit bytes each,
+    // without waiting; sees whether it has ended.
+    void take(std::size_t limit);
+    // Ends it, and whatever it started, at once.
+    void kill();
+
+    bool ended() const { return ended_; }
+    // Ended, and its output and error closed: nothing more can come.
+    bool done() const;
+    const Ending& ending() const { return ending_; }
+    const std::string& out() const { return out_; }
+    const std::string& err() const { return err_; }
+
+    struct System;
+    const System& system() const { return *system_; }
+
+  private:
+    explicit Child(std::unique_ptr<System> system);
+
+    std::unique_ptr<System> system_;
+    std::string out_;
+    std::string err_;
+    bool ended_ = false;
+    Ending ending_;
+};
+
+// Where the checker's own output is a console, it takes UTF-8 (Windows');
+// elsewhere it does already.
+void output_in_utf8();
+
+// Waits until one of the children may have something to take, or has ended,
+// or until the time.
+void wait_for(std::span<Child* const> children, Clock::time_point until);
+
+} // namespace check

@@ -1,0 +1,225 @@
+// Children on POSIX: posix_spawnp, non-blocking pipes and poll. Each child
+// leads a process group of its own, so that what it starts ends with it.
+#include "konzol-check/child.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace check {
+
+struct Child::System
+{
+    pid_t pid = -1;
+    int in = -1;
+    int out = -1;
+    int err = -1;
+    std::string pending; // given, not yet taken by the pipe
+    bool end_after = false;
+};
+
+namespace {
+
+void close_fd(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+// What is there on fd, appended up to limit; closes fd at its end.
+void drain(int& fd, std::string& text, std::size_t limit)
+{
+    char buf[1 << 14];
+    while (fd >= 0 && text.size() <= limit) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            text.append(buf, static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            if (n == 0 || errno != EAGAIN)
+                close_fd(fd);
+            return;
+        }
+    }
+}
+
+void hand_over(Child::System& s)
+{
+    while (s.in >= 0 && !s.pending.empty()) {
+        const ssize_t n = ::write(s.in, s.pending.data(), s.pending.size());
+        if (n >= 0) {
+            s.pending.erase(0, static_cast<std::size_t>(n));
+        } else if (errno == EAGAIN) {
+            return;
+        } else if (errno != EINTR) {
+            // It reads no more (EPIPE): what it was given stays unread.
+            s.pending.clear();
+            close_fd(s.in);
+        }
+    }
+    if (s.end_after && s.pending.empty())
+        close_fd(s.in);
+}
+
+} // namespace
+
+std::string describe(const Ending& ending)
+{
+    if (ending.signalled)
+        return "killed by signal " + std::to_string(ending.code) + " (" +
+               ::strsignal(static_cast<int>(ending.code)) + ")";
+    return "exit status " + std::to_string(ending.code);
+}
+
+std::unique_ptr<Child> Child::start(const std::vector<std::string>& command, std::string& error)
+{
+    // A child's SIGPIPE is its own; the checker's would end it when a child
+    // stops reading.
+    std::signal(SIGPIPE, SIG_IGN);
+    int in[2], out[2], err[2];
+    if (::pipe2(in, O_CLOEXEC) != 0) {
+        error = std::strerror(errno);
+        return nullptr;
+    }
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+        error = std::strerror(errno);
+        ::close(in[0]);
+        ::close(in[1]);
+        return nullptr;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
+                                              POSIX_SPAWN_SETPGROUP);
+    std::vector<char*> argv;
+    for (const std::string& a : command)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    auto s = std::make_unique<System>();
+    const int failed =
+        ::posix_spawnp(&s->pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    s->in = in[1];
+    s->out = out[0];
+    s->err = err[0];
+    for (const int fd : {s->in, s->out, s->err})
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    if (failed != 0) {
+        error = std::strerror(failed);
+        s->pid = -1;
+        close_fd(s->in);
+        close_fd(s->out);
+        close_fd(s->err);
+        return nullptr;
+    }
+    return std::unique_ptr<Child>(new Child(std::move(s)));
+}
+
+Child::Child(std::unique_ptr<System> system) : system_(std::move(system)) {}
+
+Child::~Child()
+{
+    kill();
+    close_fd(system_->in);
+    close_fd(system_->out);
+    close_fd(system_->err);
+}
+
+void Child::give(std::string_view bytes)
+{
+    if (system_->in < 0)
+        return;
+    system_->pending.append(bytes);
+    hand_over(*system_);
+}
+
+void Child::end_input()
+{
+    system_->end_after = true;
+    hand_over(*system_);
+}
+
+void Child::take(std::size_t limit)
+{
+    hand_over(*system_);
+    drain(system_->out, out_, limit);
+    drain(system_->err, err_, limit);
+    if (ended_)
+        return;
+    int raw = 0;
+    if (::waitpid(system_->pid, &raw, WNOHANG) == system_->pid) {
+        ended_ = true;
+        ending_ = WIFSIGNALED(raw) ? Ending{true, WTERMSIG(raw)} : Ending{false, WEXITSTATUS(raw)};
+        // Whatever it started and left holding the pipes ends with it.
+        ::kill(-system_->pid, SIGKILL);
+        drain(system_->out, out_, limit);
+        drain(system_->err, err_, limit);
+    }
+}
+
+bool Child::done() const
+{
+    return ended_ && system_->out < 0 && system_->err < 0;
+}
+
+void Child::kill()
+{
+    if (ended_ || system_->pid < 0)
+        return;
+    ::kill(-system_->pid, SIGKILL);
+    int raw = 0;
+    while (::waitpid(system_->pid, &raw, 0) < 0 && errno == EINTR) {
+    }
+    ended_ = true;
+    ending_ = {true, SIGKILL};
+    close_fd(system_->out);
+    close_fd(system_->err);
+}
+
+void output_in_utf8() {}
+
+void wait_for(std::span<Child* const> children, Clock::time_point until)
+{
+    std::vector<pollfd> fds;
+    for (Child* c : children) {
+        const Child::System& s = c->system();
+        for (const int fd : {s.out, s.err})
+            if (fd >= 0)
+                fds.push_back({fd, POLLIN, 0});
+        if (s.in >= 0 && !s.pending.empty())
+            fds.push_back({s.in, POLLOUT, 0});
+    }
+    // An end is seen by its pipes' hang-up, or, where something it started
+    // holds them, at the next look.
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+    const int ms = static_cast<int>(std::clamp<long long>(left.count() + 1, 0, 20));
+    ::poll(fds.data(), fds.size(), ms);
+}
+
+} // namespace check

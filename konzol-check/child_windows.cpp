@@ -1,0 +1,211 @@
+// Children on Windows: CreateProcess with its arguments quoted as the C
+// runtime reads them back, anonymous pipes, and a look at each now and then,
+// as anonymous pipes cannot be waited on.
+#include "konzol-check/child.hpp"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+namespace check {
+
+struct Child::System
+{
+    HANDLE process = nullptr;
+    HANDLE in = nullptr;
+    HANDLE out = nullptr;
+    HANDLE err = nullptr;
+};
+
+namespace {
+
+void close_handle(HANDLE& h)
+{
+    if (h != nullptr)
+        CloseHandle(h);
+    h = nullptr;
+}
+
+std::string last_error()
+{
+    char text[512] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   GetLastError(), 0, text, sizeof text, nullptr);
+    std::string s = text;
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == '.'))
+        s.pop_back();
+    return s;
+}
+
+// One argument as CommandLineToArgvW and the C runtime read it: quoted where
+// it holds a blank, a tab or a quote, or is empty; backslashes doubled before
+// a quote.
+void quote(const std::string& arg, std::string& line)
+{
+    if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) {
+        line += arg;
+        return;
+    }
+    line += '"';
+    std::size_t backslashes = 0;
+    for (const char c : arg) {
+        if (c == '\\') {
+            backslashes++;
+            continue;
+        }
+        line.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        line += c;
+    }
+    line.append(backslashes * 2, '\\');
+    line += '"';
+}
+
+void drain(HANDLE& h, std::string& text, std::size_t limit)
+{
+    while (h != nullptr && text.size() <= limit) {
+        DWORD there = 0;
+        if (!PeekNamedPipe(h, nullptr, 0, nullptr, &there, nullptr)) {
+            close_handle(h);
+            return;
+        }
+        if (there == 0)
+            return;
+        char buf[1 << 14];
+        DWORD got = 0;
+        if (!ReadFile(h, buf, std::min<DWORD>(there, sizeof buf), &got, nullptr) || got == 0) {
+            close_handle(h);
+            return;
+        }
+        text.append(buf, got);
+    }
+}
+
+} // namespace
+
+std::string describe(const Ending& ending)
+{
+    if (ending.code > 255 || ending.code < 0) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(ending.code));
+        return std::string("exit status ") + hex;
+    }
+    return "exit status " + std::to_string(ending.code);
+}
+
+std::unique_ptr<Child> Child::start(const std::vector<std::string>& command, std::string& error)
+{
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    HANDLE child_in = nullptr, child_out = nullptr, child_err = nullptr;
+    auto s = std::make_unique<System>();
+    // Room for a whole case's input, so that handing it over never waits.
+    if (!CreatePipe(&child_in, &s->in, &inherited, 1 << 16) ||
+        !CreatePipe(&s->out, &child_out, &inherited, 1 << 16) ||
+        !CreatePipe(&s->err, &child_err, &inherited, 1 << 16)) {
+        error = last_error();
+        return nullptr;
+    }
+    for (HANDLE own : {s->in, s->out, s->err})
+        SetHandleInformation(own, HANDLE_FLAG_INHERIT, 0);
+    std::string line;
+    for (const std::string& a : command) {
+        if (!line.empty())
+            line += ' ';
+        quote(a, line);
+    }
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = child_in;
+    startup.hStdOutput = child_out;
+    startup.hStdError = child_err;
+    PROCESS_INFORMATION info{};
+    const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &startup, &info);
+    if (!started)
+        error = last_error();
+    close_handle(child_in);
+    close_handle(child_out);
+    close_handle(child_err);
+    if (!started) {
+        close_handle(s->in);
+        close_handle(s->out);
+        close_handle(s->err);
+        return nullptr;
+    }
+    CloseHandle(info.hThread);
+    s->process = info.hProcess;
+    return std::unique_ptr<Child>(new Child(std::move(s)));
+}
+
+Child::Child(std::unique_ptr<System> system) : system_(std::move(system)) {}
+
+Child::~Child()
+{
+    kill();
+    close_handle(system_->in);
+    close_handle(system_->out);
+    close_handle(system_->err);
+    close_handle(system_->process);
+}
+
+void Child::give(std::string_view bytes)
+{
+    DWORD wrote = 0;
+    if (system_->in != nullptr &&
+        !WriteFile(system_->in, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr))
+        close_handle(system_->in);
+}
+
+void Child::end_input()
+{
+    close_handle(system_->in);
+}
+
+void Child::take(std::size_t limit)
+{
+    drain(system_->out, out_, limit);
+    drain(system_->err, err_, limit);
+    if (ended_ || WaitForSingleObject(system_->process, 0) != WAIT_OBJECT_0)
+        return;
+    DWORD code = 0;
+    GetExitCodeProcess(system_->process, &code);
+    ended_ = true;
+    ending_ = {false, static_cast<long>(code)};
+    drain(system_->out, out_, limit);
+    drain(system_->err, err_, limit);
+}
+
+bool Child::done() const
+{
+    return ended_ && system_->out == nullptr && system_->err == nullptr;
+}
+
+void Child::kill()
+{
+    if (ended_ || system_->process == nullptr)
+        return;
+    TerminateProcess(system_->process, 1);
+    WaitForSingleObject(system_->process, INFINITE);
+    ended_ = true;
+    ending_ = {false, 1};
+    close_handle(system_->out);
+    close_handle(system_->err);
+}
+
+void output_in_utf8()
+{
+    SetConsoleOutputCP(CP_UTF8);
+}
+
+void wait_for(std::span<Child* const>, Clock::time_point until)
+{
+    const auto now = Clock::now();
+    if (until > now)
+        std::this_thread::sleep_for(
+            std::min<Clock::duration>(until - now, std::chrono::milliseconds(2)));
+}
+
+} // namespace check

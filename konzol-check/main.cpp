@@ -1,0 +1,309 @@
+// konzol-check: runs a command (someone's own evenread, say) as one of the
+// nine dialogues, case after case, and compares what it writes with what the
+// project's program writes for the same input.
+#include "konzol-check/cases.hpp"
+#include "konzol-check/child.hpp"
+#include "konzol-check/dialogues.hpp"
+#include "konzol-check/reference.hpp"
+#include "konzol-check/report.hpp"
+#include "konzol-check/runner.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+struct Options
+{
+    check::Settings settings;
+    int random = 0;
+    std::optional<std::uint64_t> seed;
+    bool konzol = false;
+    bool quiet = false;
+    bool each = false;
+    const char* junit = nullptr;
+    std::string program;
+    std::vector<std::vector<std::string>> commands;
+};
+
+constexpr int usage_error = 2;
+
+[[noreturn]] void usage(const std::string& message);
+void help();
+Options parse(int argc, char** argv);
+std::vector<std::vector<std::string>> commands_of(const std::vector<std::string>& operands,
+                                                  bool each);
+std::string shown_command(const std::vector<std::string>& command);
+void print_report(const check::Checked& c, const std::string& program, bool quiet);
+std::size_t passed(const check::Checked& c);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options = parse(argc, argv);
+    check::output_in_utf8();
+    std::FILE* junit = nullptr;
+    if (options.junit != nullptr && (junit = std::fopen(options.junit, "w")) == nullptr)
+        usage(std::string("cannot write ") + options.junit + ": " + std::strerror(errno));
+
+    std::vector<check::Case> cases = check::suite(options.program, options.konzol);
+    if (options.random > 0) {
+        if (!options.seed)
+            options.seed = std::random_device{}() * 0x100000000ull + std::random_device{}();
+        for (check::Case& c : check::generated(options.program, options.random, *options.seed))
+            cases.push_back(std::move(c));
+    }
+    std::vector<check::Expected> expected;
+    for (const check::Case& c : cases)
+        expected.push_back(check::reference(options.program, c.input));
+
+    std::vector<check::Checked> checked;
+    bool any_failed = false;
+    bool any_unstarted = false;
+    for (const std::vector<std::string>& command : options.commands) {
+        check::Checked c{shown_command(command), cases, {}, {}};
+        c.verdicts = check::run_cases(command, cases, expected, options.settings, c.error);
+        any_unstarted |= !c.error.empty();
+        any_failed |= passed(c) < cases.size();
+        if (options.commands.size() == 1 || !options.quiet)
+            print_report(c, options.program, options.quiet);
+        if (options.commands.size() == 1 && !c.error.empty())
+            std::fprintf(stderr, "konzol-check: cannot start %s: %s\n", c.command.c_str(),
+                         c.error.c_str());
+        checked.push_back(std::move(c));
+        std::fflush(stdout);
+    }
+    if (options.random > 0 && !options.quiet)
+        std::printf("random cases from seed %llu (--seed %llu makes them again)\n",
+                    static_cast<unsigned long long>(*options.seed),
+                    static_cast<unsigned long long>(*options.seed));
+    if (options.commands.size() > 1) {
+        std::printf("%s: %zu commands\n  passed    command\n", options.program.c_str(),
+                    checked.size());
+        for (const check::Checked& c : checked) {
+            if (c.error.empty())
+                std::printf("  %3zu/%-4zu  %s\n", passed(c), c.cases.size(), c.command.c_str());
+            else
+                std::printf("  -         %s (cannot be started: %s)\n", c.command.c_str(),
+                            c.error.c_str());
+        }
+    }
+    if (junit != nullptr) {
+        check::write_junit(junit, options.program, checked);
+        if (std::fclose(junit) != 0)
+            usage(std::string("cannot write ") + options.junit + ": " + std::strerror(errno));
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "konzol-check: cannot write the report\n");
+        return usage_error;
+    }
+    return any_unstarted ? usage_error : any_failed ? 1 : 0;
+}
+
+namespace {
+
+void usage(const std::string& message)
+{
+    std::fprintf(stderr, "konzol-check: %s\n", message.c_str());
+    std::fprintf(stderr, "usage: konzol-check [options] PROGRAM COMMAND [ARG...]\n"
+                         "(konzol-check --help says more)\n");
+    std::exit(usage_error);
+}
+
+void help()
+{
+    std::printf("usage: konzol-check [options] PROGRAM COMMAND [ARG...]\n"
+                "       konzol-check [options] --each PROGRAM COMMAND...\n"
+                "\n"
+                "Runs COMMAND (your own build of one of the nine exercises) as the dialogue\n"
+                "PROGRAM, case after case, and compares its standard output and exit status\n"
+                "with what the konzol program of that name does with the same input. With\n"
+                "--each, every COMMAND is checked on its own, and a table gives their scores.\n"
+                "The programs:");
+    std::size_t column = 13;
+    for (const dialogues::Dialogue& d : dialogues::all) {
+        const bool last = &d == std::end(dialogues::all) - 1;
+        const bool before_last = &d == std::end(dialogues::all) - 2;
+        const std::string name = std::string(last ? "and " : "") + std::string(d.name) +
+                                 (last          ? "."
+                                  : before_last ? ""
+                                                : ",");
+        column += name.size() + 1;
+        if (column > 76) {
+            std::printf("\n");
+            column = name.size();
+        } else {
+            std::printf(" ");
+        }
+        std::printf("%s", name.c_str());
+    }
+    std::printf("\n\n"
+                "  --random N      add N generated cases\n"
+                "  --seed S        make the generated cases from S (printed with them)\n"
+                "  --konzol        add the cases the exercise leaves open (letters where a\n"
+                "                  number is read, the end of input too early, a divisor of 0),\n"
+                "                  as konzol answers them: konzol's choices, not the exercise's\n"
+                "  --batch         hand each case's input over at once; without it, a line is\n"
+                "                  handed over only once what is due before it has shown\n"
+                "  --crlf          take CRLF in the output as LF (a program writing Windows text)\n"
+                "  --timeout SECS  how long a case, and a prompt, may take (default 5)\n"
+                "  --jobs N        how many cases run at once (default 4)\n"
+                "  --junit FILE    also write the results to FILE as JUnit XML\n"
+                "  --each          check each COMMAND on its own (students/*/evenread)\n"
+                "  --quiet         print the summary alone\n"
+                "  --help, --version\n"
+                "\n"
+                "Exit status: 0 when every case passed, 1 when one failed, 2 for a usage\n"
+                "error or a command that cannot be started.\n");
+}
+
+bool number(const char* text, double low, double high, double& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(text, &end);
+    return *text != '\0' && *end == '\0' && errno == 0 && value >= low && value <= high;
+}
+
+Options parse(int argc, char** argv)
+{
+    Options o;
+    int i = 1;
+    auto value = [&](const char* option) -> const char* {
+        if (i + 1 >= argc)
+            usage(std::string(option) + " needs a value");
+        return argv[++i];
+    };
+    for (; i < argc && argv[i][0] == '-' && argv[i][1] != '\0'; i++) {
+        const std::string_view a = argv[i];
+        double n = 0;
+        if (a == "--") {
+            i++;
+            break;
+        } else if (a == "--help") {
+            help();
+            std::exit(0);
+        } else if (a == "--version") {
+            std::printf("konzol-check %s\n", KONZOL_VERSION);
+            std::exit(0);
+        } else if (a == "--konzol") {
+            o.konzol = true;
+        } else if (a == "--batch") {
+            o.settings.batch = true;
+        } else if (a == "--crlf") {
+            o.settings.crlf = true;
+        } else if (a == "--each") {
+            o.each = true;
+        } else if (a == "--quiet") {
+            o.quiet = true;
+        } else if (a == "--junit") {
+            o.junit = value("--junit");
+        } else if (a == "--random") {
+            if (!number(value("--random"), 0, 100000, n) || n != static_cast<int>(n))
+                usage("--random takes a whole number from 0 to 100000");
+            o.random = static_cast<int>(n);
+        } else if (a == "--seed") {
+            const char* s = value("--seed");
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long seed = std::strtoull(s, &end, 10);
+            if (*s < '0' || *s > '9' || *end != '\0' || errno != 0)
+                usage("--seed takes a whole number");
+            o.seed = seed;
+        } else if (a == "--timeout") {
+            if (!number(value("--timeout"), 0.001, 3600, n))
+                usage("--timeout takes seconds, more than 0 and at most 3600");
+            o.settings.timeout = std::chrono::milliseconds(static_cast<long long>(n * 1000 + 0.5));
+        } else if (a == "--jobs") {
+            if (!number(value("--jobs"), 1, 64, n) || n != static_cast<int>(n))
+                usage("--jobs takes a whole number from 1 to 64");
+            o.settings.jobs = static_cast<int>(n);
+        } else {
+            usage("no option " + std::string(a));
+        }
+    }
+    if (i >= argc)
+        usage("which program: one of the nine is missing");
+    o.program = argv[i++];
+    if (!check::knows(o.program))
+        usage("no program is named " + o.program +
+              "; the nine are evenread, tripleread, posdivread, divread, backlist, bargain, "
+              "yearday, charhits and wordlines");
+    if (i >= argc)
+        usage("no command to check");
+    o.commands = commands_of({argv + i, argv + argc}, o.each);
+    return o;
+}
+
+// With --each every operand is a command; otherwise the first is the command
+// and the rest its arguments (python3 evenread.py). Arguments that are all
+// programs themselves were more likely meant as commands of their own.
+std::vector<std::vector<std::string>> commands_of(const std::vector<std::string>& operands,
+                                                  bool each)
+{
+    if (!each) {
+        bool programs = operands.size() > 1;
+        for (const std::string& o : operands) {
+            std::error_code error;
+            programs = programs && o.find_first_of("/\\") != std::string::npos &&
+                       std::filesystem::is_regular_file(o, error);
+        }
+        if (programs)
+            std::fprintf(stderr,
+                         "konzol-check: note: %s is checked as one command, with the others as "
+                         "its arguments; --each checks each as a command of its own\n",
+                         operands[0].c_str());
+        return {operands};
+    }
+    std::vector<std::vector<std::string>> commands;
+    for (const std::string& o : operands)
+        commands.push_back({o});
+    return commands;
+}
+
+std::string shown_command(const std::vector<std::string>& command)
+{
+    std::string s;
+    for (const std::string& a : command) {
+        if (!s.empty())
+            s += ' ';
+        const bool plain = !a.empty() && a.find_first_of(" \t\n'\"\\$`*?;&|<>()") == a.npos;
+        s += plain ? a : "'" + a + "'";
+    }
+    return s;
+}
+
+std::size_t passed(const check::Checked& c)
+{
+    std::size_t n = 0;
+    for (const check::Verdict& v : c.verdicts)
+        n += v.passed ? 1 : 0;
+    return n;
+}
+
+void print_report(const check::Checked& c, const std::string& program, bool quiet)
+{
+    if (!c.error.empty())
+        return;
+    if (!quiet)
+        std::printf("%s: %s\n", program.c_str(), c.command.c_str());
+    for (std::size_t i = 0; i < c.cases.size() && !quiet; i++) {
+        const check::Verdict& v = c.verdicts[i];
+        if (v.passed)
+            std::printf("  passed  %s\n", c.cases[i].name.c_str());
+        else
+            std::printf("  FAILED  %s: %s\n%s", c.cases[i].name.c_str(), v.why.c_str(),
+                        v.detail.c_str());
+    }
+    std::printf("%s: %zu of %zu cases passed\n", program.c_str(), passed(c), c.cases.size());
+}
+
+} // namespace

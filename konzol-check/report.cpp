@@ -1,0 +1,152 @@
+#include "konzol-check/report.hpp"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace check {
+
+std::string visible(std::string_view bytes)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string s;
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == ' ')
+            s += "\u2423";
+        else if (c == '\t')
+            s += "\u21E5";
+        else if (c == '\r')
+            s += "\u240D";
+        else if (c == '\n')
+            s += "\u23CE";
+        else if (c == '\\')
+            s += "\\\\";
+        else if (u < 0x20 || u >= 0x7F)
+            s += std::string("\\x") + hex[u >> 4] + hex[u & 15];
+        else
+            s += c;
+    }
+    return s;
+}
+
+namespace {
+
+std::vector<std::string_view> lines(std::string_view text)
+{
+    std::vector<std::string_view> all;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size() - 1) + 1;
+        all.push_back(text.substr(0, end));
+        text.remove_prefix(end);
+    }
+    return all;
+}
+
+// A line of output as shown, with a word where it ends without a newline.
+std::string row(std::string_view line)
+{
+    if (!line.empty() && line.back() == '\n')
+        return visible(line);
+    return visible(line) + "   (no newline)";
+}
+
+std::string escaped(std::string_view text)
+{
+    std::string s;
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            s += "&amp;";
+            break;
+        case '<':
+            s += "&lt;";
+            break;
+        case '>':
+            s += "&gt;";
+            break;
+        case '"':
+            s += "&quot;";
+            break;
+        default:
+            s += c;
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+std::string shown_input(std::string_view input)
+{
+    if (input.empty())
+        return "      (none)\n";
+    std::string s;
+    for (const std::string_view line : lines(input))
+        s += "      " + row(line) + "\n";
+    return s;
+}
+
+std::string difference(std::string_view expected, std::string_view actual)
+{
+    const auto want = lines(expected);
+    const auto got = lines(actual);
+    std::size_t first = 0;
+    while (first < want.size() && first < got.size() && want[first] == got[first])
+        first++;
+    if (first == want.size() && first == got.size())
+        return {};
+    std::string s;
+    const std::size_t shown = 4;
+    for (std::size_t i = first; i < first + shown && (i < want.size() || i < got.size()); i++) {
+        const std::string number = std::to_string(i + 1);
+        s += "      line " + number +
+             " expected: " + (i < want.size() ? row(want[i]) : std::string("(nothing more)")) +
+             "\n";
+        s += std::string(14 + number.size(), ' ') +
+             "actual: " + (i < got.size() ? row(got[i]) : std::string("(nothing more)")) + "\n";
+    }
+    if (first + shown < std::max(want.size(), got.size()))
+        s += "      ...\n";
+    return s;
+}
+
+void write_junit(std::FILE* file, std::string_view program, const std::vector<Checked>& checked)
+{
+    std::fprintf(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"%s\">\n",
+                 escaped(program).c_str());
+    for (const Checked& c : checked) {
+        std::size_t failures = 0;
+        double seconds = 0;
+        for (const Verdict& v : c.verdicts) {
+            failures += v.passed ? 0 : 1;
+            seconds += v.seconds;
+        }
+        const std::string suite = escaped(std::string(program) + ": " + c.command);
+        if (!c.error.empty()) {
+            std::fprintf(file,
+                         "  <testsuite name=\"%s\" tests=\"1\" failures=\"0\" errors=\"1\">\n"
+                         "    <testcase classname=\"%s\" name=\"start\">"
+                         "<error message=\"%s\"/></testcase>\n  </testsuite>\n",
+                         suite.c_str(), escaped(program).c_str(), escaped(c.error).c_str());
+            continue;
+        }
+        std::fprintf(file,
+                     "  <testsuite name=\"%s\" tests=\"%zu\" failures=\"%zu\" time=\"%.3f\">\n",
+                     suite.c_str(), c.cases.size(), failures, seconds);
+        for (std::size_t i = 0; i < c.cases.size(); i++) {
+            const Verdict& v = c.verdicts[i];
+            std::fprintf(file, "    <testcase classname=\"%s\" name=\"%s\" time=\"%.3f\"",
+                         escaped(program).c_str(), escaped(c.cases[i].name).c_str(), v.seconds);
+            if (v.passed) {
+                std::fprintf(file, "/>\n");
+                continue;
+            }
+            std::fprintf(file, ">\n      <failure message=\"%s\">%s</failure>\n    </testcase>\n",
+                         escaped(v.why).c_str(), escaped(v.detail).c_str());
+        }
+        std::fprintf(file, "  </testsuite>\n");
+    }
+    std::fprintf(file, "</testsuites>\n");
+}
+
+} // namespace check

@@ -1,0 +1,37 @@
+// How the checker shows bytes, differences and results.
+#pragma once
+
+#include "konzol-check/cases.hpp"
+#include "konzol-check/runner.hpp"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace check {
+
+// Bytes made visible: a blank as ␣, a tab as ⇥, a carriage return as ␍, a
+// newline as ⏎, a backslash as \\ and any other byte that is no printable
+// ASCII as \xNN.
+std::string visible(std::string_view bytes);
+
+// The input, one line of it per row, indented.
+std::string shown_input(std::string_view input);
+
+// Expected against actual from the first line that differs, a few lines on,
+// or empty where they are equal.
+std::string difference(std::string_view expected, std::string_view actual);
+
+struct Checked
+{
+    std::string command; // as the shell would show it
+    std::vector<Case> cases;
+    std::vector<Verdict> verdicts;
+    std::string error; // where it could not be started
+};
+
+// JUnit XML: a test suite per command, a test case per case.
+void write_junit(std::FILE* file, std::string_view program, const std::vector<Checked>& checked);
+
+} // namespace check

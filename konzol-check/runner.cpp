@@ -1,0 +1,199 @@
+#include "konzol-check/runner.hpp"
+
+#include "konzol-check/child.hpp"
+#include "konzol-check/report.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace check {
+
+namespace {
+
+// With --crlf, each CRLF as LF; a CR at the end waits for what follows it.
+std::string normal(const std::string& out, bool crlf, bool whole)
+{
+    if (!crlf)
+        return out;
+    std::string s;
+    for (std::size_t i = 0; i < out.size(); i++) {
+        if (out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n')
+            continue;
+        if (out[i] == '\r' && i + 1 == out.size() && !whole)
+            break;
+        s += out[i];
+    }
+    return s;
+}
+
+std::string seconds_text(std::chrono::milliseconds ms)
+{
+    const long long t = ms.count();
+    return t % 1000 == 0 ? std::to_string(t / 1000) + " s" : std::to_string(t) + " ms";
+}
+
+// One case on its way: the command's child, fed a line at a time where the
+// step-by-step check is on. A line is handed over once what the program
+// shows before it waits for that line has shown; where it does not show
+// within the time, the rest goes at once and the case fails for it.
+struct Running
+{
+    std::size_t index = 0;
+    std::unique_ptr<Child> child;
+    std::vector<std::string_view> lines;
+    const Expected* expected = nullptr;
+    Clock::time_point started;
+    Clock::time_point deadline;
+    std::size_t next = 0; // lines handed over
+    bool input_ended = false;
+    std::optional<std::size_t> late; // the line whose prompt did not show in time
+    std::string shown_then;          // what had shown instead
+    bool timed_out = false;
+};
+
+void hand_rest(Running& r)
+{
+    for (; r.next < r.lines.size(); r.next++)
+        r.child->give(r.lines[r.next]);
+    r.child->end_input();
+    r.input_ended = true;
+}
+
+void step(Running& r, const Settings& settings)
+{
+    if (r.input_ended)
+        return;
+    if (settings.batch) {
+        hand_rest(r);
+        return;
+    }
+    const std::vector<std::size_t>& shown = r.expected->shown;
+    while (r.next <= r.lines.size()) {
+        // Past the waits the program makes: typed ahead, never read by it.
+        if (r.next >= shown.size()) {
+            hand_rest(r);
+            return;
+        }
+        // Output that already differs is judged at the end: no use waiting.
+        const std::string now = normal(r.child->out(), settings.crlf, false);
+        const std::string_view due = std::string_view(r.expected->out).substr(0, shown[r.next]);
+        if (now.size() < due.size() && due.starts_with(now) && !r.child->ended()) {
+            if (Clock::now() < r.deadline)
+                return;
+            r.late = r.next;
+            r.shown_then = now;
+            // The rest of the case has a time of its own.
+            r.deadline = Clock::now() + settings.timeout;
+            hand_rest(r);
+            return;
+        }
+        if (r.next == r.lines.size()) {
+            hand_rest(r);
+            return;
+        }
+        r.child->give(r.lines[r.next++]);
+    }
+}
+
+Verdict judge(const Running& r, const Case& c, const Settings& settings)
+{
+    Verdict v;
+    v.seconds = std::chrono::duration<double>(Clock::now() - r.started).count();
+    const Expected& e = *r.expected;
+    const std::string out = normal(r.child->out(), settings.crlf, true);
+    const std::string input = "    input:\n" + shown_input(c.input);
+    const std::string diff = difference(e.out, out);
+    auto with_output = [&](std::string why) {
+        v.why = std::move(why);
+        v.detail = input + (diff.empty() ? std::string() : "    standard output:\n" + diff);
+        if (!r.child->err().empty())
+            v.detail += "    standard error:\n" + shown_input(r.child->err().substr(0, 400));
+    };
+    if (r.child->out().size() > settings.output_limit) {
+        with_output("wrote more than " + std::to_string(settings.output_limit >> 20) +
+                    " MiB without end");
+    } else if (r.timed_out) {
+        with_output("did not end within " + seconds_text(settings.timeout));
+    } else if (!diff.empty()) {
+        const auto same = std::mismatch(e.out.begin(), e.out.end(), out.begin(), out.end());
+        const auto first = std::count(e.out.begin(), same.first, '\n') + 1;
+        with_output("standard output differs from line " + std::to_string(first));
+    } else if (!(r.child->ending() == Ending{false, e.status})) {
+        with_output(describe(r.child->ending()) + ", not exit status " + std::to_string(e.status));
+    } else if (r.late) {
+        const std::size_t k = *r.late;
+        const std::string before =
+            k == r.lines.size() ? "the end of the input" : "line " + std::to_string(k + 1);
+        v.why = "the output due before " + before + " did not show within " +
+                seconds_text(settings.timeout) + " (is it flushed before each read?)";
+        v.detail = input + "    shown before " + before + ":\n" +
+                   difference(e.out.substr(0, e.shown[k]), r.shown_then);
+    } else {
+        v.passed = true;
+    }
+    return v;
+}
+
+} // namespace
+
+std::vector<Verdict> run_cases(const std::vector<std::string>& command,
+                               const std::vector<Case>& cases,
+                               const std::vector<Expected>& expected, const Settings& settings,
+                               std::string& error)
+{
+    std::vector<Verdict> verdicts(cases.size());
+    std::vector<Running> running;
+    std::size_t next = 0;
+    while (next < cases.size() || !running.empty()) {
+        while (next < cases.size() && running.size() < static_cast<std::size_t>(settings.jobs)) {
+            auto child = Child::start(command, error);
+            if (!child)
+                return {};
+            Running& r = running.emplace_back();
+            r.index = next;
+            r.child = std::move(child);
+            r.lines = lines_of(cases[next].input);
+            r.expected = &expected[next];
+            r.started = Clock::now();
+            r.deadline = r.started + settings.timeout;
+            next++;
+        }
+        for (Running& r : running) {
+            r.child->take(settings.output_limit);
+            step(r, settings);
+            if (r.child->out().size() > settings.output_limit ||
+                r.child->err().size() > settings.output_limit) {
+                r.child->kill();
+            } else if (!r.child->done() && Clock::now() >= r.deadline && !r.child->ended()) {
+                if (r.input_ended || settings.batch) {
+                    r.timed_out = true;
+                    r.child->kill();
+                }
+            } else if (r.child->ended() && !r.child->done() && Clock::now() >= r.deadline) {
+                // Something it started still holds its output.
+                r.child->kill();
+                r.timed_out = true;
+            }
+        }
+        for (auto it = running.begin(); it != running.end();) {
+            if (it->child->done() || (it->child->ended() && it->timed_out)) {
+                verdicts[it->index] = judge(*it, cases[it->index], settings);
+                it = running.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        std::vector<Child*> children;
+        Clock::time_point until = Clock::now() + std::chrono::milliseconds(50);
+        for (const Running& r : running) {
+            children.push_back(r.child.get());
+            until = std::min(until, r.deadline);
+        }
+        if (!running.empty())
+            wait_for(children, until);
+    }
+    return verdicts;
+}
+
+} // namespace check

@@ -1,0 +1,39 @@
+// Runs a command on cases, several at once, and judges each against what the
+// project's program does with the same input.
+#pragma once
+
+#include "konzol-check/cases.hpp"
+#include "konzol-check/reference.hpp"
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace check {
+
+struct Settings
+{
+    std::chrono::milliseconds timeout{5000};
+    bool batch = false; // all input at once, not a line at a time
+    bool crlf = false;  // CRLF in the output reads as LF
+    int jobs = 4;       // cases run at once
+    std::size_t output_limit = std::size_t{1} << 20;
+};
+
+struct Verdict
+{
+    bool passed = false;
+    std::string why;    // one line: what failed
+    std::string detail; // the input, and expected against actual
+    double seconds = 0;
+};
+
+// One verdict per case, in the cases' order; none, with the reason in error,
+// where the command cannot be started.
+std::vector<Verdict> run_cases(const std::vector<std::string>& command,
+                               const std::vector<Case>& cases,
+                               const std::vector<Expected>& expected, const Settings& settings,
+                               std::string& error);
+
+} // namespace check

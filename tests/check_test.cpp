@@ -1,0 +1,390 @@
+// konzol-check end to end: the project's own programs, and solutions written
+// here as a learner writes them (check_fixtures/), right and with one fault
+// each, judged as a learner and a teacher would run it.
+#include "harness.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Under Wine the checked programs are Windows programs, named as Wine's Z:
+// drive names this machine's files.
+std::string windows_path(const std::string& path)
+{
+    return harness::windows() ? "Z:" + path : path;
+}
+
+std::string fixture(std::string_view name)
+{
+    if (harness::windows())
+        return windows_path(std::string(std::getenv("KONZOL_WINDOWS_FIXTURES")) + "/" +
+                            std::string(name) + ".exe");
+    return std::string(FIXTURE_DIR) + "/" + std::string(name);
+}
+
+harness::Result check(std::vector<std::string> arguments)
+{
+    harness::Options options;
+    options.seconds = 300;
+    options.arguments = std::move(arguments);
+    return harness::run("konzol-check", "", harness::Stdout::pipe, options);
+}
+
+// "evenread: 15 of 15 cases passed": the cases run, and how many passed.
+struct Score
+{
+    int passed = -1;
+    int of = -1;
+};
+Score score(const std::string& out, std::string_view program)
+{
+    Score s;
+    const std::string head = std::string(program) + ": ";
+    const std::size_t at = out.rfind(head);
+    if (at != std::string::npos)
+        std::sscanf(out.c_str() + at + head.size(), "%d of %d cases passed", &s.passed, &s.of);
+    return s;
+}
+
+// Each case under Wine is a start of a Windows program, which Wine now and
+// then fails (Wine.FailsFewStarts): there only a few cases run.
+#define SKIP_UNDER_WINE()                                                                          \
+    do {                                                                                           \
+        if (harness::windows())                                                                    \
+            GTEST_SKIP() << "under Wine each case is a start of a Windows program, which Wine "    \
+                            "now and then fails; the Linux run judges these fixtures";             \
+    } while (false)
+
+} // namespace
+
+// Each of the nine passes its own suite, generated cases and this project's
+// own answers included.
+TEST(CheckOwnPrograms, EachPassesItsWholeSuite)
+{
+    SKIP_UNDER_WINE();
+    for (const char* program : harness::programs) {
+        SCOPED_TRACE(program);
+        const harness::Result r =
+            check({"--quiet", "--konzol", "--random", "40", program, harness::path_of(program)});
+        const Score s = score(r.out, program);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_GE(s.of, 50);
+        EXPECT_EQ(s.passed, s.of) << r.out;
+    }
+}
+
+// A plain textbook solution, right, passes the default suite and generated cases.
+TEST(CheckTextbook, RightSolutionsPass)
+{
+    SKIP_UNDER_WINE();
+    for (const char* program : {"evenread", "yearday", "charhits", "wordlines"}) {
+        SCOPED_TRACE(program);
+        const harness::Result r = check({"--random", "60", program, fixture(program)});
+        const Score s = score(r.out, program);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_GE(s.of, 70);
+        EXPECT_EQ(s.passed, s.of) << r.out;
+        EXPECT_EQ(r.out.find("FAILED"), std::string::npos) << r.out;
+    }
+}
+
+// Each fault fails with its reason and the first difference, and the check
+// goes on past it; the options that accept a fault's kind make it pass.
+struct Fault
+{
+    const char* shows;
+    std::vector<std::string> arguments; // the fixture's name stands last
+    int status;
+    std::vector<std::string> says; // each somewhere in the report
+};
+
+TEST(CheckFaults, FailWithTheFirstDifference)
+{
+    SKIP_UNDER_WINE();
+    const Fault faults[] = {
+        {"a complaint with a word missing",
+         {"evenread", "evenread_word_missing"},
+         1,
+         {"  FAILED  odd values, then an even one: standard output differs from line 1\n"
+          "    input:\n      7\u23CE\n      -3\u23CE\n      12\u23CE\n",
+          "      line 1 expected: "
+          "Ez\u2423a\u2423progi\u2423csak\u2423paros\u2423szamokat\u2423enged"
+          "\u2423beolvasni\u23CE\n"
+          "               actual: Ez\u2423a\u2423progi\u2423csak\u2423paros\u2423szamokat\u2423"
+          "beolvasni\u23CE\n",
+          "  passed  0 is even\n"}},
+        {"a prompt's trailing blank missing",
+         {"wordlines", "wordlines_no_blank"},
+         1,
+         {"      line 1 expected: szo:\u2423\u23CE\n               actual: szo:\u23CE\n",
+          "wordlines: 0 of "}},
+        {"an off-by-one in yearday's sum",
+         {"yearday", "yearday_off_by_one"},
+         1,
+         {"  FAILED  1 January 1900: standard output differs from line 8\n",
+          "      line 8 expected: az\u2423igy\u2423kapott\u2423nap\u24231.\u2423napja\u24231900-nek"
+          "\u23CE\n"
+          "               actual: az\u2423igy\u2423kapott\u2423nap\u242332.\u2423napja\u2423"
+          "1900-nek\u23CE\n"}},
+        {"CRLF output",
+         {"evenread", "evenread_crlf"},
+         1,
+         {"  FAILED  0 is even: standard output differs from line 1\n",
+          "               actual: A\u2423bekerdezett\u2423paros\u2423szam:\u24230\u240D\u23CE\n"}},
+        {"CRLF output with --crlf",
+         {"--crlf", "evenread", "evenread_crlf"},
+         0,
+         {"  passed  0 is even\n"}},
+        {"a prompt not flushed into a pipe",
+         {"--timeout", "0.5", "backlist", "backlist_unflushed"},
+         1,
+         {"  FAILED  no elements: the output due before line 1 did not show within 500 ms (is it "
+          "flushed before each read?)\n"
+          "    input:\n      0\u23CE\n"
+          "    shown before line 1:\n"
+          "      line 1 expected: adja\u2423meg\u2423hany\u2423elemu\u2423legyen\u2423a\u2423tomb"
+          "\u23CE\n"
+          "               actual: (nothing more)\n"}},
+        {"the prompt unflushed, with --batch",
+         {"--batch", "backlist", "backlist_unflushed"},
+         0,
+         {"  passed  no elements\n"}},
+        {"a program that hangs on a value",
+         {"--timeout", "0.5", "evenread", "evenread_hang"},
+         1,
+         {"  FAILED  1, 7, -1 and -3 are odd: did not end within 500 ms\n",
+          "  passed  the last value without a line end\n"}},
+        {"a program that writes without end",
+         {"evenread", "evenread_endless"},
+         1,
+         {"  FAILED  odd values, then an even one: wrote more than 1 MiB without end\n",
+          "  passed  0 is even\n"}},
+        {"a program that exits 1",
+         {"evenread", "evenread_exit_1"},
+         1,
+         {"  FAILED  0 is even: exit status 1, not exit status 0\n", "evenread: 0 of "}},
+    };
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.shows);
+        std::vector<std::string> arguments = f.arguments;
+        arguments.back() = fixture(arguments.back());
+        const harness::Result r = check(arguments);
+        EXPECT_EQ(r.status, f.status) << r.out << r.err;
+        for (const std::string& text : f.says)
+            EXPECT_NE(r.out.find(text), std::string::npos) << "missing:\n"
+                                                           << text << "\nin:\n"
+                                                           << r.out;
+    }
+}
+
+// --quiet prints the summary line alone, the last line of the whole report.
+TEST(CheckReport, QuietPrintsTheSummaryAlone)
+{
+    SKIP_UNDER_WINE();
+    const harness::Result whole = check({"yearday", fixture("yearday_off_by_one")});
+    const harness::Result quiet = check({"--quiet", "yearday", fixture("yearday_off_by_one")});
+    EXPECT_EQ(quiet.status, 1);
+    ASSERT_GT(whole.out.size(), quiet.out.size());
+    EXPECT_EQ(whole.out.substr(whole.out.size() - quiet.out.size()), quiet.out);
+    EXPECT_EQ(quiet.out.find('\n'), quiet.out.size() - 1) << quiet.out;
+    EXPECT_EQ(quiet.out.rfind("yearday: ", 0), 0u) << quiet.out;
+}
+
+// A teacher's class at once: one row per command, and one that cannot be
+// started named in its row, which makes the status 2.
+TEST(CheckReport, EachCommandGetsARowOfTheTable)
+{
+    SKIP_UNDER_WINE();
+    const std::string right = fixture("evenread"), wrong = fixture("evenread_exit_1");
+    const harness::Result r =
+        check({"--quiet", "--each", "evenread", right, wrong, "/nonexistent/evenread"});
+    EXPECT_EQ(r.status, 2) << r.out << r.err;
+    EXPECT_EQ(r.out, "evenread: 3 commands\n"
+                     "  passed    command\n"
+                     "   15/15    " +
+                         right + "\n" + "    0/15    " + wrong + "\n" +
+                         "  -         /nonexistent/evenread (cannot be started: No such file or "
+                         "directory)\n");
+    // Without --each the others are the first one's arguments, as a shell
+    // command's are, and a note says so.
+    const harness::Result one = check({"--quiet", "evenread", right, wrong});
+    EXPECT_EQ(one.status, 0);
+    EXPECT_NE(one.err.find("--each checks each as a command of its own"), std::string::npos)
+        << one.err;
+}
+
+namespace {
+
+// Whether the text is well-formed XML as a JUnit file is: a declaration, one
+// root, every element closed in order, every attribute quoted, every & an
+// entity; counts the elements named name.
+testing::AssertionResult well_formed(std::string_view xml, std::string_view name, int& count)
+{
+    auto entities_ok = [](std::string_view text) {
+        for (std::size_t at = text.find('&'); at != text.npos; at = text.find('&', at + 1)) {
+            bool known = false;
+            for (const std::string_view e : {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"})
+                known = known || text.substr(at, e.size()) == e;
+            if (!known)
+                return false;
+        }
+        return text.find('<') == text.npos;
+    };
+    if (xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 0) != 0)
+        return testing::AssertionFailure() << "no declaration";
+    std::size_t at = xml.find('\n') + 1;
+    std::vector<std::string> open;
+    int roots = 0;
+    count = 0;
+    while (at < xml.size()) {
+        const std::size_t lt = xml.find('<', at);
+        if (!entities_ok(xml.substr(at, lt - at)))
+            return testing::AssertionFailure() << "bad text at " << at;
+        if (lt == xml.npos)
+            break;
+        const std::size_t gt = xml.find('>', lt);
+        if (gt == xml.npos)
+            return testing::AssertionFailure() << "a tag not closed at " << lt;
+        std::string_view tag = xml.substr(lt + 1, gt - lt - 1);
+        at = gt + 1;
+        if (tag.front() == '/') {
+            if (open.empty() || open.back() != tag.substr(1))
+                return testing::AssertionFailure() << "</" << tag.substr(1) << "> out of order";
+            open.pop_back();
+            continue;
+        }
+        const bool empty = tag.back() == '/';
+        if (empty)
+            tag.remove_suffix(1);
+        const std::string element(tag.substr(0, tag.find(' ')));
+        // Attributes: name="value", each value free of < and bare &.
+        std::string_view rest = tag.substr(element.size());
+        while (!rest.empty()) {
+            const std::size_t eq = rest.find("=\"");
+            const std::size_t end = eq == rest.npos ? rest.npos : rest.find('"', eq + 2);
+            if (rest.front() != ' ' || end == rest.npos ||
+                !entities_ok(rest.substr(eq + 2, end - eq - 2)))
+                return testing::AssertionFailure() << "bad attributes in <" << tag << ">";
+            rest.remove_prefix(end + 1);
+        }
+        if (open.empty())
+            roots++;
+        count += element == name ? 1 : 0;
+        if (!empty)
+            open.push_back(element);
+    }
+    if (!open.empty() || roots != 1)
+        return testing::AssertionFailure()
+               << open.size() << " elements left open, " << roots << " roots";
+    return testing::AssertionSuccess();
+}
+
+} // namespace
+
+// The JUnit file holds one test case per case, its failures counted and
+// each failure's reason, for a program whose output holds <, & and quotes.
+TEST(CheckReport, JUnitFileIsWellFormed)
+{
+    SKIP_UNDER_WINE();
+    const harness::TempFile junit("");
+    const harness::Result r = check({"--junit", junit.path(), "--random", "5", "--konzol",
+                                     "wordlines", fixture("wordlines_no_blank")});
+    EXPECT_EQ(r.status, 1);
+    std::ifstream in(junit.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string xml = text.str();
+    int cases = 0;
+    EXPECT_TRUE(well_formed(xml, "testcase", cases)) << xml;
+    const Score s = score(r.out, "wordlines");
+    EXPECT_EQ(cases, s.of);
+    EXPECT_NE(xml.find("failures=\"" + std::to_string(s.of - s.passed) + "\""), std::string::npos);
+    EXPECT_NE(xml.find("<failure message=\"standard output differs from line 1\">"),
+              std::string::npos)
+        << xml;
+}
+
+// A generated case that fails names its seed, and that seed alone makes it
+// again.
+TEST(CheckReport, AGeneratedCaseIsMadeAgainFromItsSeed)
+{
+    SKIP_UNDER_WINE();
+    const harness::Result r =
+        check({"--random", "3", "--seed", "2024", "wordlines", fixture("wordlines_no_blank")});
+    const std::size_t at = r.out.rfind("  FAILED  random, seed ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const std::string seed = r.out.substr(at + 23, r.out.find(':', at) - at - 23);
+    const std::string failure = r.out.substr(at, r.out.find("\nwordlines:", at) - at);
+    const harness::Result again = check(
+        {"--random", "1", "--seed", seed, "--batch", "wordlines", fixture("wordlines_no_blank")});
+    EXPECT_NE(again.out.find(failure), std::string::npos) << failure << "\nnot in:\n" << again.out;
+    EXPECT_NE(r.out.find("random cases from seed 2024 (--seed 2024 makes them again)\n"),
+              std::string::npos);
+}
+
+// A usage error exits 2, saying what is wrong on standard error.
+TEST(CheckUsage, ErrorsExit2WithAMessage)
+{
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::string says;
+    } usages[] = {
+        {{}, "konzol-check: which program: one of the nine is missing\n"},
+        {{"evenred", "./a.out"},
+         "konzol-check: no program is named evenred; the nine are evenread, tripleread, "
+         "posdivread, divread, backlist, bargain, yearday, charhits and wordlines\n"},
+        {{"evenread"}, "konzol-check: no command to check\n"},
+        {{"--timeout", "0", "evenread", "x"},
+         "konzol-check: --timeout takes seconds, more than 0 and at most 3600\n"},
+        {{"--random", "many", "evenread", "x"},
+         "konzol-check: --random takes a whole number from 0 to 100000\n"},
+        {{"--fast", "evenread", "x"}, "konzol-check: no option --fast\n"},
+        {{"--junit"}, "konzol-check: --junit needs a value\n"},
+        {{"evenread", "/nonexistent/evenread"},
+         "konzol-check: cannot start /nonexistent/evenread: "},
+    };
+    for (const auto& u : usages) {
+        SCOPED_TRACE(u.says);
+        const harness::Result r = check(u.arguments);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.rfind(u.says, 0), 0u) << r.err;
+    }
+}
+
+// The Windows konzol-check on a Windows solution: its text's CRLF shows
+// without --crlf and passes with it, as the project's own program does.
+TEST(CheckUnderWine, AWindowsSolution)
+{
+    KONZOL_REQUIRE(harness::Capability::windows_text);
+    // A start that Wine failed shows as a case without output: once more then.
+    auto checked = [](std::vector<std::string> arguments, std::string_view wanted) {
+        harness::Result r = check(arguments);
+        if (r.out.find(wanted) == std::string::npos)
+            r = check(arguments);
+        return r;
+    };
+    const harness::Result crlf =
+        checked({"--crlf", "evenread", fixture("evenread")}, "cases passed");
+    const Score s = score(crlf.out, "evenread");
+    EXPECT_EQ(crlf.status, 0) << crlf.out;
+    EXPECT_EQ(s.passed, s.of);
+    const std::string shown =
+        "               actual: A\u2423bekerdezett\u2423paros\u2423szam:\u24230\u240D\u23CE\n";
+    const harness::Result lf = checked({"evenread", fixture("evenread")}, shown);
+    EXPECT_EQ(lf.status, 1);
+    EXPECT_NE(lf.out.find(shown), std::string::npos) << lf.out;
+    const harness::Result own =
+        checked({"--crlf", "--quiet", "yearday", windows_path(harness::path_of("yearday"))},
+                "cases passed");
+    EXPECT_EQ(own.status, 0) << own.out;
+}
