@@ -361,8 +361,9 @@ TEST(CheckUsage, ErrorsExit2WithAMessage)
     }
 }
 
-// The Windows konzol-check on a Windows solution: its text's CRLF shows
-// without --crlf and passes with it, as the project's own program does.
+// The Windows konzol-check on Windows solutions: its text's CRLF shows
+// without --crlf and passes with it, as the project's own program does; a
+// hang fails by its time limit as on Linux.
 TEST(CheckUnderWine, AWindowsSolution)
 {
     KONZOL_REQUIRE(harness::Capability::windows_text);
@@ -383,6 +384,13 @@ TEST(CheckUnderWine, AWindowsSolution)
     const harness::Result lf = checked({"evenread", fixture("evenread")}, shown);
     EXPECT_EQ(lf.status, 1);
     EXPECT_NE(lf.out.find(shown), std::string::npos) << lf.out;
+    // A hang ended by its time, the check going on.
+    const harness::Result hang =
+        checked({"--crlf", "--timeout", "0.5", "evenread", fixture("evenread_hang")},
+                "  passed  the last value without a line end\n");
+    EXPECT_NE(hang.out.find("  FAILED  1, 7, -1 and -3 are odd: did not end within 500 ms\n"),
+              std::string::npos)
+        << hang.out;
     const harness::Result own =
         checked({"--crlf", "--quiet", "yearday", windows_path(harness::path_of("yearday"))},
                 "cases passed");

@@ -13,6 +13,7 @@ konzol_host_tests()
 set(restarts ${CMAKE_BINARY_DIR}/wine-restarts.log)
 set(windows_env
     KONZOL_WINDOWS_PROGRAMS=${CMAKE_BINARY_DIR}/bin
+    KONZOL_WINDOWS_FIXTURES=${CMAKE_BINARY_DIR}/fixtures
     KONZOL_WINE=${WINE_PROGRAM}
     KONZOL_RESTARTS=${restarts}
     WINEDEBUG=-all
