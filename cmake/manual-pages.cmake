@@ -3,6 +3,6 @@
 include(${PROJECT_SOURCE_DIR}/cmake/release.cmake)
 konzol_read_changelog(${PROJECT_SOURCE_DIR}/packaging/changelog)
 set(KONZOL_PAGES ${CMAKE_BINARY_DIR}/pages)
-foreach(program IN LISTS PROGRAMS)
+foreach(program IN LISTS INSTALLED)
     configure_file(${PROJECT_SOURCE_DIR}/${program}/${program}.1 ${KONZOL_PAGES}/${program}.1 @ONLY)
 endforeach()

@@ -66,10 +66,6 @@ class Child
     Ending ending_;
 };
 
-// Where the checker's own output is a console, it takes UTF-8 (Windows');
-// elsewhere it does already.
-void output_in_utf8();
-
 // Waits until one of the children may have something to take, or has ended,
 // or until the time.
 void wait_for(std::span<Child* const> children, Clock::time_point until);

@@ -202,8 +202,6 @@ void Child::kill()
     close_fd(system_->err);
 }
 
-void output_in_utf8() {}
-
 void wait_for(std::span<Child* const> children, Clock::time_point until)
 {
     std::vector<pollfd> fds;

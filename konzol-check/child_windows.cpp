@@ -195,11 +195,6 @@ void Child::kill()
     close_handle(system_->err);
 }
 
-void output_in_utf8()
-{
-    SetConsoleOutputCP(CP_UTF8);
-}
-
 void wait_for(std::span<Child* const>, Clock::time_point until)
 {
     const auto now = Clock::now();

@@ -49,7 +49,6 @@ std::size_t passed(const check::Checked& c);
 int main(int argc, char** argv)
 {
     Options options = parse(argc, argv);
-    check::output_in_utf8();
     std::FILE* junit = nullptr;
     if (options.junit != nullptr && (junit = std::fopen(options.junit, "w")) == nullptr)
         usage(std::string("cannot write ") + options.junit + ": " + std::strerror(errno));

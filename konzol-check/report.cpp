@@ -7,26 +7,39 @@ namespace check {
 
 std::string visible(std::string_view bytes)
 {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string s;
+    static const char hex[] = "0123456789abcdef";
+    std::string s = "\"";
     for (const char c : bytes) {
         const auto u = static_cast<unsigned char>(c);
-        if (c == ' ')
-            s += "\u2423";
-        else if (c == '\t')
-            s += "\u21E5";
-        else if (c == '\r')
-            s += "\u240D";
-        else if (c == '\n')
-            s += "\u23CE";
-        else if (c == '\\')
-            s += "\\\\";
-        else if (u < 0x20 || u >= 0x7F)
-            s += std::string("\\x") + hex[u >> 4] + hex[u & 15];
-        else
+        switch (c) {
+        case '\n':
+            s += "\\n";
+            break;
+        case '\t':
+            s += "\\t";
+            break;
+        case '\r':
+            s += "\\r";
+            break;
+        case '\v':
+            s += "\\v";
+            break;
+        case '\f':
+            s += "\\f";
+            break;
+        case '\\':
+        case '"':
+            s += '\\';
             s += c;
+            break;
+        default:
+            if (u < 0x20 || u >= 0x7f)
+                s += std::string("\\x") + hex[u >> 4] + hex[u & 15];
+            else
+                s += c;
+        }
     }
-    return s;
+    return s + "\"";
 }
 
 namespace {
@@ -42,13 +55,6 @@ std::vector<std::string_view> lines(std::string_view text)
     return all;
 }
 
-// A line of output as shown, with a word where it ends without a newline.
-std::string row(std::string_view line)
-{
-    if (!line.empty() && line.back() == '\n')
-        return visible(line);
-    return visible(line) + "   (no newline)";
-}
 
 std::string escaped(std::string_view text)
 {
@@ -82,7 +88,7 @@ std::string shown_input(std::string_view input)
         return "      (none)\n";
     std::string s;
     for (const std::string_view line : lines(input))
-        s += "      " + row(line) + "\n";
+        s += "      " + visible(line) + "\n";
     return s;
 }
 
@@ -100,10 +106,10 @@ std::string difference(std::string_view expected, std::string_view actual)
     for (std::size_t i = first; i < first + shown && (i < want.size() || i < got.size()); i++) {
         const std::string number = std::to_string(i + 1);
         s += "      line " + number +
-             " expected: " + (i < want.size() ? row(want[i]) : std::string("(nothing more)")) +
+             " expected: " + (i < want.size() ? visible(want[i]) : std::string("(nothing more)")) +
              "\n";
         s += std::string(14 + number.size(), ' ') +
-             "actual: " + (i < got.size() ? row(got[i]) : std::string("(nothing more)")) + "\n";
+             "actual: " + (i < got.size() ? visible(got[i]) : std::string("(nothing more)")) + "\n";
     }
     if (first + shown < std::max(want.size(), got.size()))
         s += "      ...\n";

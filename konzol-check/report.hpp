@@ -11,9 +11,9 @@
 
 namespace check {
 
-// Bytes made visible: a blank as ␣, a tab as ⇥, a carriage return as ␍, a
-// newline as ⏎, a backslash as \\ and any other byte that is no printable
-// ASCII as \xNN.
+// Bytes as a C string literal that makes them: in quotes, with \n, \t,
+// \r, \v, \f, \\, \" and \xNN for every byte that is no printable
+// ASCII; the expected line is then the literal that writes it.
 std::string visible(std::string_view bytes);
 
 // The input, one line of it per row, indented.

@@ -1,17 +1,17 @@
 # What the Linux and POSIX install and the Debian package hold beside the
-# programs: the manual pages, compressed where gzip is at hand as Debian keeps
+# programs and konzol-check: the manual pages, compressed where gzip is at hand as Debian keeps
 # them, the licence in Debian's machine-readable form and the changelog.
-install(TARGETS ${PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ${INSTALLED} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(CMAKE_OBJCOPY)
     install(CODE "set(konzol_objcopy [[${CMAKE_OBJCOPY}]])
-set(konzol_programs [[${PROGRAMS}]])
+set(konzol_programs [[${INSTALLED}]])
 set(konzol_bindir [[${CMAKE_INSTALL_BINDIR}]])")
     install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/remove-comment.cmake)
 endif()
 
 find_program(GZIP_PROGRAM gzip)
 set(documents)
-foreach(file IN ITEMS ${PROGRAMS} changelog)
+foreach(file IN ITEMS ${INSTALLED} changelog)
     if(file STREQUAL changelog)
         set(source ${PROJECT_SOURCE_DIR}/packaging/changelog)
         set(copy ${CMAKE_BINARY_DIR}/doc/changelog)

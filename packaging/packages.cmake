@@ -23,7 +23,8 @@ list(JOIN named_programs ", " named_programs)
 set(description "Nine interactive console programs, each a short dialogue with one \
 person at a terminal (or a script at a pipe): ${named_programs} and ${last_program}. Each \
 reads checked numbers, words or one line, answers bad values with a complaint, and writes \
-one result.")
+one result. With them comes konzol-check, which runs a program of one's own, written to one of \
+the nine exercises, through that dialogue's cases and shows where it differs.")
 string(REPLACE " " ";" words "${description}")
 set(CPACK_PACKAGE_DESCRIPTION "")
 set(row "")

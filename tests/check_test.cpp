@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -114,32 +115,48 @@ TEST(CheckFaults, FailWithTheFirstDifference)
         {"a complaint with a word missing",
          {"evenread", "evenread_word_missing"},
          1,
-         {"  FAILED  odd values, then an even one: standard output differs from line 1\n"
-          "    input:\n      7\u23CE\n      -3\u23CE\n      12\u23CE\n",
-          "      line 1 expected: "
-          "Ez\u2423a\u2423progi\u2423csak\u2423paros\u2423szamokat\u2423enged"
-          "\u2423beolvasni\u23CE\n"
-          "               actual: Ez\u2423a\u2423progi\u2423csak\u2423paros\u2423szamokat\u2423"
-          "beolvasni\u23CE\n",
+         {R"(  FAILED  odd values, then an even one: standard output differs from line 1
+    input:
+      "7\n"
+      "-3\n"
+      "12\n"
+    standard output:
+      line 1 expected: "Ez a progi csak paros szamokat enged beolvasni\n"
+               actual: "Ez a progi csak paros szamokat beolvasni\n"
+)",
           "  passed  0 is even\n"}},
         {"a prompt's trailing blank missing",
          {"wordlines", "wordlines_no_blank"},
          1,
-         {"      line 1 expected: szo:\u2423\u23CE\n               actual: szo:\u23CE\n",
+         {R"(
+      line 1 expected: "szo: \n"
+               actual: "szo:\n"
+)",
           "wordlines: 0 of "}},
         {"an off-by-one in yearday's sum",
          {"yearday", "yearday_off_by_one"},
          1,
-         {"  FAILED  1 January 1900: standard output differs from line 8\n",
-          "      line 8 expected: az\u2423igy\u2423kapott\u2423nap\u24231.\u2423napja\u24231900-nek"
-          "\u23CE\n"
-          "               actual: az\u2423igy\u2423kapott\u2423nap\u242332.\u2423napja\u2423"
-          "1900-nek\u23CE\n"}},
+         {R"(  FAILED  1 January 1900: standard output differs from line 8
+    input:
+      "1900\n"
+      "1\n"
+      "1\n"
+    standard output:
+      line 8 expected: "az igy kapott nap 1. napja 1900-nek\n"
+               actual: "az igy kapott nap 32. napja 1900-nek\n"
+      line 9 expected: "Hello world!\n"
+               actual: "Hello world!\n"
+)"}},
         {"CRLF output",
          {"evenread", "evenread_crlf"},
          1,
-         {"  FAILED  0 is even: standard output differs from line 1\n",
-          "               actual: A\u2423bekerdezett\u2423paros\u2423szam:\u24230\u240D\u23CE\n"}},
+         {R"(  FAILED  0 is even: standard output differs from line 1
+    input:
+      "0\n"
+    standard output:
+      line 1 expected: "A bekerdezett paros szam: 0\n"
+               actual: "A bekerdezett paros szam: 0\r\n"
+)"}},
         {"CRLF output with --crlf",
          {"--crlf", "evenread", "evenread_crlf"},
          0,
@@ -147,13 +164,13 @@ TEST(CheckFaults, FailWithTheFirstDifference)
         {"a prompt not flushed into a pipe",
          {"--timeout", "0.5", "backlist", "backlist_unflushed"},
          1,
-         {"  FAILED  no elements: the output due before line 1 did not show within 500 ms (is it "
-          "flushed before each read?)\n"
-          "    input:\n      0\u23CE\n"
-          "    shown before line 1:\n"
-          "      line 1 expected: adja\u2423meg\u2423hany\u2423elemu\u2423legyen\u2423a\u2423tomb"
-          "\u23CE\n"
-          "               actual: (nothing more)\n"}},
+         {R"(  FAILED  no elements: the output due before line 1 did not show within 500 ms (is it flushed before each read?)
+    input:
+      "0\n"
+    shown before line 1:
+      line 1 expected: "adja meg hany elemu legyen a tomb\n"
+               actual: (nothing more)
+)"}},
         {"the prompt unflushed, with --batch",
          {"--batch", "backlist", "backlist_unflushed"},
          0,
@@ -331,6 +348,48 @@ TEST(CheckReport, AGeneratedCaseIsMadeAgainFromItsSeed)
               std::string::npos);
 }
 
+// The manual page renders without a warning, here and for Windows, and
+// describes every option that --help names.
+TEST(CheckManualPage, RendersAndDescribesEveryOption)
+{
+    const std::string page = std::string(PAGE_DIR) + "/konzol-check.1";
+    for (const std::string platform : {"", "-rwindows=1 "}) {
+        SCOPED_TRACE(platform);
+        const std::string command = "groff -man -ww -z " + platform + "'" + page + "' 2>&1";
+        FILE* p = ::popen(command.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string said;
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+            said.append(buf, n);
+        const int status = ::pclose(p);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+            GTEST_SKIP() << "groff is not installed (Debian package groff-base)";
+        EXPECT_EQ(said, "");
+        EXPECT_EQ(status, 0);
+    }
+    std::ifstream in(page);
+    std::stringstream text;
+    text << in.rdbuf();
+    const harness::Result help = check({"--help"});
+    EXPECT_EQ(help.status, 0);
+    std::size_t options = 0;
+    for (std::size_t at = help.out.find("\n  --"); at != std::string::npos;
+         at = help.out.find("\n  --", at + 1)) {
+        const std::size_t end = help.out.find_first_of(" ,\n", at + 3);
+        const std::string option = help.out.substr(at + 3, end - at - 3);
+        SCOPED_TRACE(option);
+        std::string escaped;
+        for (const char c : option)
+            escaped += c == '-' ? "\\-" : std::string(1, c);
+        // An option's heading is a line .B or .BI.
+        const std::string& t = text.str();
+        EXPECT_TRUE(t.find("\n.B " + escaped) != t.npos || t.find("\n.BI " + escaped) != t.npos);
+        options++;
+    }
+    EXPECT_GE(options, 11u);
+}
+
 // A usage error exits 2, saying what is wrong on standard error.
 TEST(CheckUsage, ErrorsExit2WithAMessage)
 {
@@ -379,8 +438,7 @@ TEST(CheckUnderWine, AWindowsSolution)
     const Score s = score(crlf.out, "evenread");
     EXPECT_EQ(crlf.status, 0) << crlf.out;
     EXPECT_EQ(s.passed, s.of);
-    const std::string shown =
-        "               actual: A\u2423bekerdezett\u2423paros\u2423szam:\u24230\u240D\u23CE\n";
+    const std::string shown = R"(               actual: "A bekerdezett paros szam: 0\r\n")";
     const harness::Result lf = checked({"evenread", fixture("evenread")}, shown);
     EXPECT_EQ(lf.status, 1);
     EXPECT_NE(lf.out.find(shown), std::string::npos) << lf.out;

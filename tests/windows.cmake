@@ -69,7 +69,10 @@ add_test(NAME WindowsZip.HoldsWindowsText
          COMMAND ${CMAKE_COMMAND} -DSTEP=zip -DWINDRES=${CMAKE_RC_COMPILER} ${packages_script})
 add_test(NAME WindowsZip.ProgramsRunTheirExamples COMMAND ${host}/bin/manual_test)
 set_tests_properties(WindowsZip.HoldsWindowsText PROPERTIES FIXTURES_REQUIRED packages)
-set_tests_properties(WindowsZip.ProgramsRunTheirExamples PROPERTIES FIXTURES_REQUIRED "packages;wine"
+add_test(NAME WindowsZip.CheckerChecksWindowsPrograms
+         COMMAND ${host}/bin/check_test --gtest_filter=CheckUnderWine.*)
+set_tests_properties(WindowsZip.ProgramsRunTheirExamples WindowsZip.CheckerChecksWindowsPrograms
+    PROPERTIES FIXTURES_REQUIRED "packages;wine"
     ENVIRONMENT "${windows_env};KONZOL_WINDOWS_PROGRAMS=${CMAKE_BINARY_DIR}/shipped/konzol-${PROJECT_VERSION}-win64/bin")
 
 # Opens a Start-menu entry as Explorer does, with the test's input and output.

@@ -3,10 +3,10 @@
 # as plain text saying what holds on Windows, and the licence, all as Windows
 # text.
 include(${PROJECT_SOURCE_DIR}/cmake/program-description.cmake)
-install(TARGETS ${PROGRAMS} RUNTIME DESTINATION bin)
+install(TARGETS ${INSTALLED} RUNTIME DESTINATION bin)
 enable_language(RC)
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE copyright LIMIT_COUNT 1)
-foreach(program IN LISTS PROGRAMS)
+foreach(program IN LISTS INSTALLED)
     program_description(${PROJECT_SOURCE_DIR} ${program} description)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/version.rc.in version/${program}.rc @ONLY)
     target_sources(${program} PRIVATE ${CMAKE_BINARY_DIR}/version/${program}.rc)
@@ -17,7 +17,7 @@ set(texts)
 find_program(GROFF_PROGRAM groff)
 if(GROFF_PROGRAM)
     file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man)
-    foreach(program IN LISTS PROGRAMS)
+    foreach(program IN LISTS INSTALLED)
         set(page ${KONZOL_PAGES}/${program}.1)
         set(text ${CMAKE_BINARY_DIR}/man/${program}.txt)
         add_custom_command(OUTPUT ${text}
@@ -48,8 +48,8 @@ endforeach()
 add_custom_target(windows_texts ALL DEPENDS ${texts})
 
 # The installer: the programs under Program Files\konzol, bin optionally on
-# PATH, a Start-menu entry per program in a console that stays open after
-# it, and an uninstaller. CPack writes it from this folder's NSIS.template.in.
+# PATH, a Start-menu entry per program (konzol-check, which needs a command
+# line, has none) in a console that stays open after it, and an uninstaller. CPack writes it from this folder's NSIS.template.in.
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
 # The installer's and uninstaller's helper for PATH, carried inside them and
 # never installed.
