@@ -55,7 +55,6 @@ std::vector<std::string_view> lines(std::string_view text)
     return all;
 }
 
-
 std::string escaped(std::string_view text)
 {
     std::string s;
