@@ -8,6 +8,7 @@
 #include "konzol-check/report.hpp"
 #include "konzol-check/runner.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,12 +37,15 @@ struct Options
 constexpr int usage_error = 2;
 
 [[noreturn]] void usage(const std::string& message);
+[[noreturn]] void fail(const std::string& message);
 void help();
 Options parse(int argc, char** argv);
 std::vector<std::vector<std::string>> commands_of(const std::vector<std::string>& operands,
                                                   bool each);
+std::vector<check::Case> cases_of(Options& options);
 std::string shown_command(const std::vector<std::string>& command);
 void print_report(const check::Checked& c, const std::string& program, bool quiet);
+void print_table(const std::vector<check::Checked>& checked, const std::string& program);
 std::size_t passed(const check::Checked& c);
 
 } // namespace
@@ -51,60 +55,43 @@ int main(int argc, char** argv)
     Options options = parse(argc, argv);
     std::FILE* junit = nullptr;
     if (options.junit != nullptr && (junit = std::fopen(options.junit, "w")) == nullptr)
-        usage(std::string("cannot write ") + options.junit + ": " + std::strerror(errno));
-
-    std::vector<check::Case> cases = check::suite(options.program, options.konzol);
-    if (options.random > 0) {
-        if (!options.seed)
-            options.seed = std::random_device{}() * 0x100000000ull + std::random_device{}();
-        for (check::Case& c : check::generated(options.program, options.random, *options.seed))
-            cases.push_back(std::move(c));
-    }
+        fail(std::string("cannot write ") + options.junit + ": " + std::strerror(errno));
+    const std::vector<check::Case> cases = cases_of(options);
     std::vector<check::Expected> expected;
     for (const check::Case& c : cases)
         expected.push_back(check::reference(options.program, c.input));
 
     std::vector<check::Checked> checked;
-    bool any_failed = false;
-    bool any_unstarted = false;
+    const bool one = options.commands.size() == 1;
     for (const std::vector<std::string>& command : options.commands) {
         check::Checked c{shown_command(command), cases, {}, {}};
         c.verdicts = check::run_cases(command, cases, expected, options.settings, c.error);
-        any_unstarted |= !c.error.empty();
-        any_failed |= passed(c) < cases.size();
-        if (options.commands.size() == 1 || !options.quiet)
+        if (one && !c.error.empty())
+            fail("cannot start " + c.command + ": " + c.error);
+        if (one || !options.quiet)
             print_report(c, options.program, options.quiet);
-        if (options.commands.size() == 1 && !c.error.empty())
-            std::fprintf(stderr, "konzol-check: cannot start %s: %s\n", c.command.c_str(),
-                         c.error.c_str());
-        checked.push_back(std::move(c));
         std::fflush(stdout);
+        checked.push_back(std::move(c));
     }
     if (options.random > 0 && !options.quiet)
         std::printf("random cases from seed %llu (--seed %llu makes them again)\n",
                     static_cast<unsigned long long>(*options.seed),
                     static_cast<unsigned long long>(*options.seed));
-    if (options.commands.size() > 1) {
-        std::printf("%s: %zu commands\n  passed    command\n", options.program.c_str(),
-                    checked.size());
-        for (const check::Checked& c : checked) {
-            if (c.error.empty())
-                std::printf("  %3zu/%-4zu  %s\n", passed(c), c.cases.size(), c.command.c_str());
-            else
-                std::printf("  -         %s (cannot be started: %s)\n", c.command.c_str(),
-                            c.error.c_str());
-        }
-    }
+    if (!one)
+        print_table(checked, options.program);
     if (junit != nullptr) {
         check::write_junit(junit, options.program, checked);
         if (std::fclose(junit) != 0)
-            usage(std::string("cannot write ") + options.junit + ": " + std::strerror(errno));
+            fail(std::string("cannot write ") + options.junit + ": " + std::strerror(errno));
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "konzol-check: cannot write the report\n");
-        return usage_error;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        fail("cannot write the report");
+    bool unstarted = false, failed = false;
+    for (const check::Checked& c : checked) {
+        unstarted |= !c.error.empty();
+        failed |= passed(c) < c.cases.size();
     }
-    return any_unstarted ? usage_error : any_failed ? 1 : 0;
+    return unstarted ? usage_error : failed ? 1 : 0;
 }
 
 namespace {
@@ -114,6 +101,13 @@ void usage(const std::string& message)
     std::fprintf(stderr, "konzol-check: %s\n", message.c_str());
     std::fprintf(stderr, "usage: konzol-check [options] PROGRAM COMMAND [ARG...]\n"
                          "(konzol-check --help says more)\n");
+    std::exit(usage_error);
+}
+
+void fail(const std::string& message)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "konzol-check: %s\n", message.c_str());
     std::exit(usage_error);
 }
 
@@ -278,6 +272,32 @@ std::string shown_command(const std::vector<std::string>& command)
         s += plain ? a : "'" + a + "'";
     }
     return s;
+}
+
+// The fixed suite, and the generated cases after it, from a seed made now
+// where none was given.
+std::vector<check::Case> cases_of(Options& options)
+{
+    std::vector<check::Case> cases = check::suite(options.program, options.konzol);
+    if (options.random == 0)
+        return cases;
+    if (!options.seed)
+        options.seed = std::random_device{}() * 0x100000000ull + std::random_device{}();
+    for (check::Case& c : check::generated(options.program, options.random, *options.seed))
+        cases.push_back(std::move(c));
+    return cases;
+}
+
+void print_table(const std::vector<check::Checked>& checked, const std::string& program)
+{
+    std::printf("%s: %zu commands\n  passed    command\n", program.c_str(), checked.size());
+    for (const check::Checked& c : checked) {
+        if (c.error.empty())
+            std::printf("  %3zu/%-4zu  %s\n", passed(c), c.cases.size(), c.command.c_str());
+        else
+            std::printf("  -         %s (cannot be started: %s)\n", c.command.c_str(),
+                        c.error.c_str());
+    }
 }
 
 std::size_t passed(const check::Checked& c)

@@ -110,9 +110,11 @@ Verdict judge(const Running& r, const Case& c, const Settings& settings)
         if (!r.child->err().empty())
             v.detail += "    standard error:\n" + shown_input(r.child->err().substr(0, 400));
     };
+    const std::string mib = std::to_string(settings.output_limit >> 20) + " MiB";
     if (r.child->out().size() > settings.output_limit) {
-        with_output("wrote more than " + std::to_string(settings.output_limit >> 20) +
-                    " MiB without end");
+        with_output("wrote more than " + mib + " without end");
+    } else if (r.child->err().size() > settings.output_limit) {
+        with_output("wrote more than " + mib + " to standard error without end");
     } else if (r.timed_out) {
         with_output("did not end within " + seconds_text(settings.timeout));
     } else if (!diff.empty()) {

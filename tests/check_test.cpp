@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -201,6 +202,17 @@ TEST(CheckFaults, FailWithTheFirstDifference)
                                                            << text << "\nin:\n"
                                                            << r.out;
     }
+}
+
+// A command with arguments, as an interpreter is given its script.
+TEST(CheckReport, ACommandTakesItsArguments)
+{
+    SKIP_UNDER_WINE();
+    const harness::Result r =
+        check({"--quiet", "evenread", "sh", "-c", "exec \"$0\"", fixture("evenread")});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    const Score s = score(r.out, "evenread");
+    EXPECT_EQ(s.passed, s.of);
 }
 
 // --quiet prints the summary line alone, the last line of the whole report.
@@ -422,7 +434,7 @@ TEST(CheckUsage, ErrorsExit2WithAMessage)
 
 // The Windows konzol-check on Windows solutions: its text's CRLF shows
 // without --crlf and passes with it, as the project's own program does; a
-// hang fails by its time limit as on Linux.
+// path with blanks is quoted; a hang fails by its time limit as on Linux.
 TEST(CheckUnderWine, AWindowsSolution)
 {
     KONZOL_REQUIRE(harness::Capability::windows_text);
@@ -442,6 +454,18 @@ TEST(CheckUnderWine, AWindowsSolution)
     const harness::Result lf = checked({"evenread", fixture("evenread")}, shown);
     EXPECT_EQ(lf.status, 1);
     EXPECT_NE(lf.out.find(shown), std::string::npos) << lf.out;
+    // A command whose path has blanks and parentheses, quoted for Windows.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "konzol check (1)";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(
+        std::string(std::getenv("KONZOL_WINDOWS_FIXTURES")) + "/evenread.exe",
+        folder / "evenread.exe", std::filesystem::copy_options::overwrite_existing);
+    const harness::Result quoted =
+        checked({"--crlf", "--quiet", "evenread", windows_path((folder / "evenread.exe").string())},
+                "cases passed");
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(quoted.status, 0) << quoted.out << quoted.err;
     // A hang ended by its time, the check going on.
     const harness::Result hang =
         checked({"--crlf", "--timeout", "0.5", "evenread", fixture("evenread_hang")},
