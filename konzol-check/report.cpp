@@ -1,5 +1,7 @@
 #include "konzol-check/report.hpp"
 
+#include "konzol-check/reference.hpp"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -44,17 +46,6 @@ std::string visible(std::string_view bytes)
 
 namespace {
 
-std::vector<std::string_view> lines(std::string_view text)
-{
-    std::vector<std::string_view> all;
-    while (!text.empty()) {
-        const std::size_t end = std::min(text.find('\n'), text.size() - 1) + 1;
-        all.push_back(text.substr(0, end));
-        text.remove_prefix(end);
-    }
-    return all;
-}
-
 std::string escaped(std::string_view text)
 {
     std::string s;
@@ -86,15 +77,15 @@ std::string shown_input(std::string_view input)
     if (input.empty())
         return "      (none)\n";
     std::string s;
-    for (const std::string_view line : lines(input))
+    for (const std::string_view line : lines_of(input))
         s += "      " + visible(line) + "\n";
     return s;
 }
 
 std::string difference(std::string_view expected, std::string_view actual)
 {
-    const auto want = lines(expected);
-    const auto got = lines(actual);
+    const auto want = lines_of(expected);
+    const auto got = lines_of(actual);
     std::size_t first = 0;
     while (first < want.size() && first < got.size() && want[first] == got[first])
         first++;

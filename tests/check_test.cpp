@@ -13,7 +13,6 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -365,21 +364,10 @@ TEST(CheckReport, AGeneratedCaseIsMadeAgainFromItsSeed)
 TEST(CheckManualPage, RendersAndDescribesEveryOption)
 {
     const std::string page = std::string(PAGE_DIR) + "/konzol-check.1";
-    for (const std::string platform : {"", "-rwindows=1 "}) {
-        SCOPED_TRACE(platform);
-        const std::string command = "groff -man -ww -z " + platform + "'" + page + "' 2>&1";
-        FILE* p = ::popen(command.c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        std::string said;
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
-            said.append(buf, n);
-        const int status = ::pclose(p);
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
-            GTEST_SKIP() << "groff is not installed (Debian package groff-base)";
-        EXPECT_EQ(said, "");
-        EXPECT_EQ(status, 0);
-    }
+    const auto said = harness::groff_warnings(page);
+    if (!said)
+        GTEST_SKIP() << "groff is not installed (Debian package groff-base)";
+    EXPECT_EQ(*said, "");
     std::ifstream in(page);
     std::stringstream text;
     text << in.rdbuf();

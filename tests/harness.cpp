@@ -276,6 +276,25 @@ std::string from_windows_text(std::string_view raw)
     return text;
 }
 
+std::optional<std::string> groff_warnings(const std::string& page)
+{
+    std::string said;
+    for (const std::string platform : {"", "-rwindows=1 "}) {
+        const std::string command = "groff -man -ww -z " + platform + "'" + page + "' 2>&1";
+        FILE* p = ::popen(command.c_str(), "r");
+        check(p != nullptr, "popen");
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+            said.append(buf, n);
+        const int status = ::pclose(p);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+            return std::nullopt;
+        if (status != 0)
+            said += platform + "groff ended with status " + std::to_string(status) + "\n";
+    }
+    return said;
+}
+
 std::string path_of(std::string_view program)
 {
     if (windows())

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -86,6 +87,11 @@ class LoopDevice
 // Windows text, each CRLF as one LF; an LF without its CR shows as "<LF>".
 bool windows();
 std::string from_windows_text(std::string_view raw);
+
+// What groff says of a manual page with its warnings on, rendered for this
+// machine and for Windows (-rwindows=1), with a failed status said too;
+// nullopt where groff is not installed.
+std::optional<std::string> groff_warnings(const std::string& page);
 
 // The programs are WebAssembly modules run by node: KONZOL_WEB_PROGRAMS names
 // their folder and KONZOL_NODE the launcher.

@@ -13,7 +13,6 @@
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -124,22 +123,10 @@ class ManualPage : public ::testing::TestWithParam<const char*>
 // Both renderings, this machine's and Windows' (-rwindows=1).
 TEST_P(ManualPage, RendersWithoutWarnings)
 {
-    for (const std::string platform : {"", "-rwindows=1 "}) {
-        SCOPED_TRACE(platform);
-        const std::string command =
-            "groff -man -ww -z " + platform + "'" + page_path(GetParam()) + "' 2>&1";
-        FILE* p = ::popen(command.c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        std::string said;
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
-            said.append(buf, n);
-        const int status = ::pclose(p);
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
-            GTEST_SKIP() << "groff is not installed (Debian package groff-base)";
-        EXPECT_EQ(said, "");
-        EXPECT_EQ(status, 0);
-    }
+    const auto said = harness::groff_warnings(page_path(GetParam()));
+    if (!said)
+        GTEST_SKIP() << "groff is not installed (Debian package groff-base)";
+    EXPECT_EQ(*said, "");
 }
 
 // The whole example session, typed lines in, the other lines out (the last
