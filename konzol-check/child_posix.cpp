@@ -28,6 +28,32 @@ struct Child::System
 
 namespace {
 
+// The process groups of the children running now, for an interrupted checker
+// to end: they are groups of their own, which a terminal's Ctrl-C does not
+// reach. Slots, not a container, as a signal handler reads them.
+constexpr int most_children = 64;
+volatile std::sig_atomic_t groups[most_children];
+
+void note_group(pid_t pid, pid_t was)
+{
+    for (volatile std::sig_atomic_t& g : groups) {
+        if (g == was) {
+            g = static_cast<std::sig_atomic_t>(pid);
+            return;
+        }
+    }
+}
+
+extern "C" void end_children(int signal)
+{
+    for (const volatile std::sig_atomic_t& g : groups) {
+        if (g > 0)
+            ::kill(-static_cast<pid_t>(g), SIGKILL);
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
 void close_fd(int& fd)
 {
     if (fd >= 0)
@@ -86,6 +112,8 @@ std::unique_ptr<Child> Child::start(const std::vector<std::string>& command, std
     // A child's SIGPIPE is its own; the checker's would end it when a child
     // stops reading.
     std::signal(SIGPIPE, SIG_IGN);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(s, end_children);
     int in[2], out[2], err[2];
     if (::pipe2(in, O_CLOEXEC) != 0) {
         error = std::strerror(errno);
@@ -118,8 +146,17 @@ std::unique_ptr<Child> Child::start(const std::vector<std::string>& command, std
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     auto s = std::make_unique<System>();
+    // No interruption between the start and the note of its group.
+    sigset_t ending, was;
+    sigemptyset(&ending);
+    for (const int e : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&ending, e);
+    ::sigprocmask(SIG_BLOCK, &ending, &was);
     const int failed =
         ::posix_spawnp(&s->pid, argv[0], &actions, &attributes, argv.data(), environ);
+    if (failed == 0)
+        note_group(s->pid, 0);
+    ::sigprocmask(SIG_SETMASK, &was, nullptr);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(in[0]);
@@ -178,6 +215,7 @@ void Child::take(std::size_t limit)
         ending_ = WIFSIGNALED(raw) ? Ending{true, WTERMSIG(raw)} : Ending{false, WEXITSTATUS(raw)};
         // Whatever it started and left holding the pipes ends with it.
         ::kill(-system_->pid, SIGKILL);
+        note_group(0, system_->pid);
         drain(system_->out, out_, limit);
         drain(system_->err, err_, limit);
     }
@@ -196,6 +234,7 @@ void Child::kill()
     int raw = 0;
     while (::waitpid(system_->pid, &raw, 0) < 0 && errno == EINTR) {
     }
+    note_group(0, system_->pid);
     ended_ = true;
     ending_ = {true, SIGKILL};
     close_fd(system_->out);

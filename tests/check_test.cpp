@@ -10,10 +10,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -388,6 +393,38 @@ TEST(CheckManualPage, RendersAndDescribesEveryOption)
         options++;
     }
     EXPECT_GE(options, 11u);
+}
+
+// Interrupted, as by Ctrl-C at a terminal, the checker ends the programs it
+// started (groups of their own, which the terminal's signal does not reach)
+// and then itself.
+TEST(CheckReport, AnInterruptEndsTheProgramsItStarted)
+{
+    SKIP_UNDER_WINE();
+    const std::string hang = fixture("evenread_hang");
+    const std::string path = harness::path_of("konzol-check");
+    const char* argv[] = {path.c_str(), "--timeout", "60", "evenread", hang.c_str(), nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(::posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    // The hanging cases' programs, each spinning on its 7.
+    auto hanging = [&] {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+            std::error_code error;
+            n += std::filesystem::read_symlink(e.path() / "exe", error) == hang ? 1 : 0;
+        }
+        return n;
+    };
+    for (int i = 0; i < 500 && hanging() == 0; i++)
+        ::usleep(10000);
+    ASSERT_GT(hanging(), 0);
+    ::kill(pid, SIGINT);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    for (int i = 0; i < 100 && hanging() > 0; i++)
+        ::usleep(10000);
+    EXPECT_EQ(hanging(), 0);
 }
 
 // A usage error exits 2, saying what is wrong on standard error.
