@@ -128,7 +128,8 @@ Verdict judge(const Running& r, const Case& c, const Settings& settings)
         const std::string before =
             k == r.lines.size() ? "the end of the input" : "line " + std::to_string(k + 1);
         v.why = "the output due before " + before + " did not show within " +
-                seconds_text(settings.timeout) + " (is it flushed before each read?)";
+                seconds_text(settings.timeout) +
+                " (is it flushed before each read? --batch does not ask)";
         v.detail = input + "    shown before " + before + ":\n" +
                    difference(e.out.substr(0, e.shown[k]), r.shown_then);
     } else {

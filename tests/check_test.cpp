@@ -169,7 +169,7 @@ TEST(CheckFaults, FailWithTheFirstDifference)
         {"a prompt not flushed into a pipe",
          {"--timeout", "0.5", "backlist", "backlist_unflushed"},
          1,
-         {R"(  FAILED  no elements: the output due before line 1 did not show within 500 ms (is it flushed before each read?)
+         {R"(  FAILED  no elements: the output due before line 1 did not show within 500 ms (is it flushed before each read? --batch does not ask)
     input:
       "0\n"
     shown before line 1:
