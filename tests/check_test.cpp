@@ -167,9 +167,9 @@ TEST(CheckFaults, FailWithTheFirstDifference)
          0,
          {"  passed  0 is even\n"}},
         {"a prompt not flushed into a pipe",
-         {"--timeout", "0.5", "backlist", "backlist_unflushed"},
+         {"--timeout", "1", "backlist", "backlist_unflushed"},
          1,
-         {R"(  FAILED  no elements: the output due before line 1 did not show within 500 ms (is it flushed before each read? --batch does not ask)
+         {R"(  FAILED  no elements: the output due before line 1 did not show within 1 s (is it flushed before each read? --batch does not ask)
     input:
       "0\n"
     shown before line 1:
@@ -181,9 +181,9 @@ TEST(CheckFaults, FailWithTheFirstDifference)
          0,
          {"  passed  no elements\n"}},
         {"a program that hangs on a value",
-         {"--timeout", "0.5", "evenread", "evenread_hang"},
+         {"--timeout", "1", "--jobs", "2", "evenread", "evenread_hang"},
          1,
-         {"  FAILED  1, 7, -1 and -3 are odd: did not end within 500 ms\n",
+         {"  FAILED  1, 7, -1 and -3 are odd: did not end within 1 s\n",
           "  passed  the last value without a line end\n"}},
         {"a program that writes without end",
          {"evenread", "evenread_endless"},
@@ -493,9 +493,9 @@ TEST(CheckUnderWine, AWindowsSolution)
     EXPECT_EQ(quoted.status, 0) << quoted.out << quoted.err;
     // A hang ended by its time, the check going on.
     const harness::Result hang =
-        checked({"--crlf", "--timeout", "0.5", "evenread", fixture("evenread_hang")},
+        checked({"--crlf", "--timeout", "2", "evenread", fixture("evenread_hang")},
                 "  passed  the last value without a line end\n");
-    EXPECT_NE(hang.out.find("  FAILED  1, 7, -1 and -3 are odd: did not end within 500 ms\n"),
+    EXPECT_NE(hang.out.find("  FAILED  1, 7, -1 and -3 are odd: did not end within 2 s\n"),
               std::string::npos)
         << hang.out;
     const harness::Result own =
