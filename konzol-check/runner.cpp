@@ -11,20 +11,21 @@ namespace check {
 
 namespace {
 
-// With --crlf, each CRLF as LF; a CR at the end waits for what follows it.
-std::string normal(const std::string& out, bool crlf, bool whole)
+// The output as it is compared: with --crlf each CRLF as LF, made in made,
+// where a CR at the end waits for what follows it unless the output is whole.
+std::string_view normal(const std::string& out, bool crlf, bool whole, std::string& made)
 {
     if (!crlf)
         return out;
-    std::string s;
+    made.clear();
     for (std::size_t i = 0; i < out.size(); i++) {
         if (out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n')
             continue;
         if (out[i] == '\r' && i + 1 == out.size() && !whole)
             break;
-        s += out[i];
+        made += out[i];
     }
-    return s;
+    return made;
 }
 
 std::string seconds_text(std::chrono::milliseconds ms)
@@ -76,13 +77,14 @@ void step(Running& r, const Settings& settings)
             return;
         }
         // Output that already differs is judged at the end: no use waiting.
-        const std::string now = normal(r.child->out(), settings.crlf, false);
+        std::string made;
+        const std::string_view now = normal(r.child->out(), settings.crlf, false, made);
         const std::string_view due = std::string_view(r.expected->out).substr(0, shown[r.next]);
         if (now.size() < due.size() && due.starts_with(now) && !r.child->ended()) {
             if (Clock::now() < r.deadline)
                 return;
             r.late = r.next;
-            r.shown_then = now;
+            r.shown_then = std::string(now);
             // The rest of the case has a time of its own.
             r.deadline = Clock::now() + settings.timeout;
             hand_rest(r);
@@ -101,7 +103,8 @@ Verdict judge(const Running& r, const Case& c, const Settings& settings)
     Verdict v;
     v.seconds = std::chrono::duration<double>(Clock::now() - r.started).count();
     const Expected& e = *r.expected;
-    const std::string out = normal(r.child->out(), settings.crlf, true);
+    std::string made;
+    const std::string_view out = normal(r.child->out(), settings.crlf, true, made);
     const std::string input = "    input:\n" + shown_input(c.input);
     const std::string diff = difference(e.out, out);
     auto with_output = [&](std::string why) {
