@@ -171,15 +171,12 @@ std::vector<Verdict> run_cases(const std::vector<std::string>& command,
             if (r.child->out().size() > settings.output_limit ||
                 r.child->err().size() > settings.output_limit) {
                 r.child->kill();
-            } else if (!r.child->done() && Clock::now() >= r.deadline && !r.child->ended()) {
-                if (r.input_ended || settings.batch) {
-                    r.timed_out = true;
-                    r.child->kill();
-                }
-            } else if (r.child->ended() && !r.child->done() && Clock::now() >= r.deadline) {
-                // Something it started still holds its output.
-                r.child->kill();
+            } else if (r.input_ended && !r.child->done() && Clock::now() >= r.deadline) {
+                // Past its time; or ended, with something it started still
+                // holding its output. (A deadline met while a prompt is
+                // awaited has ended the input and given the rest a time.)
                 r.timed_out = true;
+                r.child->kill();
             }
         }
         for (auto it = running.begin(); it != running.end();) {
