@@ -821,13 +821,17 @@ describe('the page for a keyboard, a screen reader and a clipboard', () => {
 });
 
 describe('the page in two languages', () => {
+  // After a frame: the status is shown once a frame at most.
   const words = () =>
-    page.evaluate(() => ({
-      lang: document.documentElement.lang,
-      again: document.getElementById('again').textContent,
-      evenread: document.querySelector('[data-program=evenread] span').textContent,
-      status: document.getElementById('status').textContent,
-    }));
+    page.evaluate(async () => {
+      await new Promise(requestAnimationFrame);
+      return {
+        lang: document.documentElement.lang,
+        again: document.getElementById('again').textContent,
+        evenread: document.querySelector('[data-program=evenread] span').textContent,
+        status: document.getElementById('status').textContent,
+      };
+    });
   afterEach(() => page.evaluate(() => localStorage.clear()));
 
   test('is English unless asked, and Hungarian for ?lang=hu', async () => {
@@ -852,19 +856,23 @@ describe('the page in two languages', () => {
     const { identifier } = await page.evaluateOnNewDocument(() => {
       Object.defineProperty(navigator, 'languages', { get: () => ['hu-HU', 'hu'] });
     });
-    await open('evenread');
-    assert.equal((await words()).lang, 'hu');
-    await page.select('#language', 'en');
-    assert.deepEqual(await words(), {
-      lang: 'en',
-      again: 'Run again',
-      evenread: 'accept one even integer',
-      status: 'waiting for what you type',
-    });
-    assert.match(page.url(), /lang=en/);
-    await open('evenread');
-    assert.equal((await words()).lang, 'en');
-    await page.removeScriptToEvaluateOnNewDocument(identifier);
+    // Taken away even when the test fails, so that later pages are English.
+    try {
+      await open('evenread');
+      assert.equal((await words()).lang, 'hu');
+      await page.select('#language', 'en');
+      assert.deepEqual(await words(), {
+        lang: 'en',
+        again: 'Run again',
+        evenread: 'accept one even integer',
+        status: 'waiting for what you type',
+      });
+      assert.match(page.url(), /lang=en/);
+      await open('evenread');
+      assert.equal((await words()).lang, 'en');
+    } finally {
+      await page.removeScriptToEvaluateOnNewDocument(identifier);
+    }
   });
 
   test('every program has its description in both', async () => {
