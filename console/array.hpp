@@ -12,12 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#if defined(_MSC_VER) && !defined(__clang__)
-#define CONSOLE_NOINLINE __declspec(noinline)
-#else
-#define CONSOLE_NOINLINE [[gnu::noinline]]
-#endif
-
 namespace console {
 
 template <class T> class InputArray
@@ -138,5 +132,3 @@ template <> class InputArray<std::string>
 };
 
 } // namespace console
-
-#undef CONSOLE_NOINLINE

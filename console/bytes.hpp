@@ -7,6 +7,14 @@
 #include <string_view>
 #include <type_traits>
 
+// For a rare path, kept out of the common one so that it costs that one
+// nothing: no registers saved for it, no room on the stack.
+#if defined(_MSC_VER) && !defined(__clang__)
+#define CONSOLE_NOINLINE __declspec(noinline)
+#else
+#define CONSOLE_NOINLINE [[gnu::noinline]]
+#endif
+
 namespace console {
 
 // A text that lies in a longer one, which can be read from the text's start

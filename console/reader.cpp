@@ -106,6 +106,19 @@ inline const char* digits_into(const char* p, const char* end, std::uint64_t& va
     return p;
 }
 
+// The most a number's digits may make, with its sign.
+constexpr std::uint64_t largest(bool negative)
+{
+    return 2147483647u + std::uint64_t{negative};
+}
+
+// The number that digits no larger than largest(negative) make, with its sign.
+int with_sign(std::uint64_t value, bool negative)
+{
+    return static_cast<int>(negative ? -static_cast<std::int64_t>(value)
+                                     : static_cast<std::int64_t>(value));
+}
+
 // The first whitespace byte from p on, or end.
 inline const char* word_end(const char* p, const char* end)
 {
@@ -210,33 +223,53 @@ bool Reader::skip_whitespace()
     return pos_ < end_;
 }
 
+// Nearly every number lies whole in the buffer, after a byte or two of
+// whitespace and with more bytes after it: it is read there, with nothing to
+// call, and anything else (a refill on the way, a long or bad token, a number
+// out of range) is left to the whole path, which starts again from pos_.
 Got Reader::integer(int& x)
+{
+    // Whitespace, a sign and the 16 bytes that short_number reads.
+    constexpr std::ptrdiff_t room = 18;
+    if (end_ - pos_ >= room) {
+        const char* const last = end_ - room;
+        const char* p = pos_;
+        while (p < last && is_whitespace(*p))
+            ++p;
+        const bool negative = sign(p);
+        std::uint64_t value = 0;
+        // Whitespace still at p is no digit.
+        const char* const stop = short_number(p, value);
+        if (stop && value <= largest(negative)) {
+            pos_ = stop;
+            x = with_sign(value, negative);
+            return Got::value;
+        }
+    }
+    return any_integer(x);
+}
+
+Got Reader::any_integer(int& x)
 {
     if (!skip_whitespace())
         return Got::end;
-    const bool negative = sign();
-    const std::uint64_t limit = 2147483647u + std::uint64_t{negative};
+    const bool negative = sign(pos_);
     std::uint64_t value = 0;
-    // Nearly every number lies whole in the buffer with a byte after it.
-    const char* const stop = end_ - pos_ >= 16 ? short_number(pos_, value) : nullptr;
-    if (stop)
-        pos_ = stop;
-    if ((!stop && !digits(value, limit)) || value > limit) {
+    if (!digits(value, largest(negative)) || value > largest(negative)) {
         skip_while([](char c) { return !is_whitespace(c); });
         return Got::unreadable;
     }
-    x = static_cast<int>(negative ? -static_cast<std::int64_t>(value)
-                                  : static_cast<std::int64_t>(value));
+    x = with_sign(value, negative);
     return Got::value;
 }
 
-// An optional '+' or '-'; true for '-'. Numbers of either sign in turn are
-// no guess for a branch: the sign is stepped over by adding.
-bool Reader::sign()
+// An optional '+' or '-', stepped over; true for '-'. Numbers of either sign
+// in turn are no guess for a branch: the sign is stepped over by adding.
+bool Reader::sign(const char*& p)
 {
-    const char c = *pos_;
+    const char c = *p;
     const bool negative = c == '-';
-    pos_ += static_cast<int>(negative) | static_cast<int>(c == '+');
+    p += static_cast<int>(negative) | static_cast<int>(c == '+');
     return negative;
 }
 

@@ -76,9 +76,12 @@ class Reader
     };
 
     bool more() { return pos_ < end_ || fill(); }
+    // integer's whole path: whitespace across refills, a number at the
+    // buffer's end, a token that is no number.
+    CONSOLE_NOINLINE Got any_integer(int& x);
     bool fill();
     bool skip_whitespace();
-    bool sign();
+    static bool sign(const char*& p);
     bool digits(std::uint64_t& value, std::uint64_t limit);
     template <class Test> void skip_while(Test test);
     bool room_for_the_rest(std::string& s);
