@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace console {
 
@@ -33,7 +35,11 @@ class Writer
                 return (put_long(pieces), ...);
         }
         char* p = buf_.get() + used_;
-        ((p = copy_to(p, pieces)), ...);
+        [&]<std::size_t... I>(std::index_sequence<I...>)
+        {
+            ((p = copy_at<I>(p, pieces)), ...);
+        }
+        (std::index_sequence_for<Pieces...>{});
         used_ = static_cast<std::size_t>(p - buf_.get());
     }
     void flush();
@@ -43,6 +49,60 @@ class Writer
     static constexpr std::size_t block = 16;
 
   private:
+    // The integer last written in one place of a put, the Ith piece, with its
+    // text where that is kept (0 to 10^8 - 1). A count written line after
+    // line, one more or one less each time (tomb[1]=, tomb[2]=, ...), then has
+    // the last digit of its text stepped, in a register, nine times in ten,
+    // and the text stored as it stands: a digit stored and then read back as
+    // a block would wait on the store. Puts that write other integers in the
+    // same place only take the text's turn.
+    struct Counted
+    {
+        int value = 0;
+        std::size_t size = 0;   // of the text kept; 0 for none
+        std::uint64_t text = 0; // the first digit in the lowest byte
+    };
+    Counted counted_[4];
+
+    template <std::size_t I, class Piece> char* copy_at(char* p, const Piece& piece)
+    {
+        if constexpr (std::is_same_v<Piece, int>)
+            return copy_to(p, piece, counted_[I % std::size(counted_)]);
+        else
+            return copy_to(p, piece);
+    }
+    static char* copy_to(char* out, int v, Counted& c)
+    {
+        if constexpr (std::endian::native == std::endian::little) {
+            const std::uint32_t step =
+                static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(c.value);
+            if (c.size != 0 && (step == 1 || step == ~std::uint32_t{0})) {
+                const std::size_t last = 8 * (c.size - 1);
+                // Nothing to carry from the last digit, or to borrow.
+                if (static_cast<char>(c.text >> last) != (step == 1 ? '9' : '0')) {
+                    const std::uint64_t one = std::uint64_t{1} << last;
+                    c.value = v;
+                    c.text = step == 1 ? c.text + one : c.text - one;
+                    std::memcpy(out, &c.text, 8);
+                    return out + c.size;
+                }
+            }
+            return made(out, v, c);
+        }
+        return copy_to(out, v);
+    }
+    // Out of line: a count's text made again, in a loop that writes the
+    // same count until a read succeeds, would be made once before the loop,
+    // both ways, and stepped in vain.
+    CONSOLE_NOINLINE static char* made(char* out, int v, Counted& c)
+    {
+        char* const end = copy_to(out, v);
+        c.value = v;
+        c.size = v >= 0 && v < 100000000 ? static_cast<std::size_t>(end - out) : 0;
+        // The eight bytes at out are the integer's, and the digits' where it is kept.
+        std::memcpy(&c.text, out, 8);
+        return end;
+    }
     static std::size_t most_size(std::string_view s) { return s.size(); }
     static std::size_t most_size(char) { return 1; }
     // A sign, two digits and a block of eight.
@@ -85,13 +145,17 @@ class Writer
             if (u >= 100000000) {
                 const std::uint32_t high = u / 100000000; // 1 to 42
                 const std::size_t first = high >= 10 ? 2 : 1;
-                const auto shown = static_cast<std::uint16_t>(pair(high) >> (8 * (2 - first)));
+                const std::uint32_t tens = high * 103 >> 10;
+                const auto shown = static_cast<std::uint16_t>(
+                    (tens | (high - tens * 10) << 8 | 0x3030) >> (8 * (2 - first)));
                 std::memcpy(out, &shown, 2);
                 out += first;
-                digits = eight_digit_text(u % 100000000);
+                digits = eight_digit_values(u % 100000000) | zeros_text;
             } else {
+                // Counted from u, not from its digits, so that where the
+                // next piece goes is known before they are made.
                 n = digit_count(u);
-                digits = eight_digit_text(u) >> (8 * (8 - n));
+                digits = (eight_digit_values(u) | zeros_text) >> (8 * (8 - n));
             }
             std::memcpy(out, &digits, 8);
             return out + n;
@@ -103,27 +167,21 @@ class Writer
         while ((u /= 10) != 0);
         return end;
     }
-    // The eight digits of v < 10^8, leading zeros too, the first in the
-    // lowest byte: four pairs from the table, each found by a
-    // multiplication and a shift (exact below 10^4).
-    static std::uint64_t eight_digit_text(std::uint32_t v)
+    // The eight digits of v < 10^8 as the values 0 to 9, leading zeros too,
+    // the first in the lowest byte. v is cut into halves of four digits, the
+    // halves into pairs, the pairs into digits, each cut made in every part
+    // at once by one multiplication and a shift, which divide exactly in
+    // these ranges (x / 100 as x * 10486 >> 20 below 10^4, x / 10 as
+    // x * 103 >> 10 below 100); no part's product reaches the next part.
+    static std::uint64_t eight_digit_values(std::uint32_t v)
     {
-        const std::uint32_t high = v / 10000;
-        const std::uint32_t low = v % 10000;
-        const std::uint32_t a = (high * 5243) >> 19;
-        const std::uint32_t b = (low * 5243) >> 19;
-        return pair(a) | pair(high - a * 100) << 16 | pair(b) << 32 | pair(low - b * 100) << 48;
+        const std::uint64_t halves = v / 10000 | std::uint64_t{v % 10000} << 32;
+        const std::uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007F0000007Fu;
+        const std::uint64_t pairs = hundreds | (halves - hundreds * 100) << 16;
+        const std::uint64_t tens = (pairs * 103 >> 10) & 0x000F000F000F000Fu;
+        return tens | (pairs - tens * 10) << 8;
     }
-    static std::uint64_t pair(std::uint32_t k)
-    {
-        std::uint16_t two;
-        std::memcpy(&two, pairs + 2 * k, 2);
-        return two;
-    }
-    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324"
-                                    "25262728293031323334353637383940414243444546474849"
-                                    "50515253545556575859606162636465666768697071727374"
-                                    "75767778798081828384858687888990919293949596979899";
+    static constexpr std::uint64_t zeros_text = 0x3030303030303030u;
     static std::size_t digit_count(std::uint32_t u)
     {
         static constexpr std::uint32_t powers[] = {

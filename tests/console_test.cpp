@@ -513,6 +513,47 @@ TEST(Writer, IntegersAtEveryCountOfDigits)
     EXPECT_EQ(text, want + "2147483647 -2147483648");
 }
 
+// Counts as the prompts and lists write them, one more or one less each
+// time: up and down across every carry and borrow, to 10^8 and past it,
+// through 0 into the negatives, and at both ends of the range. Between them
+// other integers are written in the same places of other puts.
+TEST(Writer, CountsSteppedUpAndDown)
+{
+    std::vector<long long> counts;
+    const auto run = [&counts](long long from, long long to) {
+        const long long step = from < to ? 1 : -1;
+        for (long long v = from; v != to + step; v += step)
+            counts.push_back(v);
+    };
+    run(-12, 1012);
+    run(1012, -12);
+    run(9999990, 10000010);
+    run(100000010, 99999990);
+    run(INT_MAX - 3, INT_MAX);
+    run(INT_MIN, INT_MIN + 3);
+    run(INT_MIN + 3, INT_MIN);
+    run(INT_MAX, INT_MAX - 3);
+    counts.push_back(INT_MAX);
+    counts.push_back(INT_MIN);
+
+    std::string sink;
+    console::Writer out([&sink](const char* p, std::size_t n) { sink.append(p, n); }, 100);
+    std::string want;
+    for (std::size_t k = 0; k < counts.size(); ++k) {
+        const auto v = static_cast<int>(counts[k]);
+        out.put("tomb[", v, "]=", '\n');
+        out.put(v, ". elem: ", v / 3);
+        want += "tomb[" + std::to_string(v) + "]=\n" + std::to_string(v) +
+                ". elem: " + std::to_string(v / 3);
+        if (k % 7 == 0) {
+            out.put(static_cast<int>(k * 2), "x");
+            want += std::to_string(k * 2) + "x";
+        }
+    }
+    out.flush();
+    EXPECT_EQ(sink, want);
+}
+
 // Texts of every short length, taken from a longer one at several places and
 // written one after another, so that each way of copying a short text meets
 // every place in the buffer.
