@@ -219,6 +219,11 @@ bool Reader::skip_whitespace()
     pos_ = p;
     if (p < end_)
         return true;
+    return skip_whitespace_on();
+}
+
+bool Reader::skip_whitespace_on()
+{
     skip_while(is_whitespace);
     return pos_ < end_;
 }

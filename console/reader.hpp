@@ -81,6 +81,8 @@ class Reader
     CONSOLE_NOINLINE Got any_integer(int& x);
     bool fill();
     bool skip_whitespace();
+    // The skip across refills.
+    CONSOLE_NOINLINE bool skip_whitespace_on();
     static bool sign(const char*& p);
     bool digits(std::uint64_t& value, std::uint64_t limit);
     template <class Test> void skip_while(Test test);
