@@ -98,9 +98,14 @@ class Writer
     {
         char* const end = copy_to(out, v);
         c.value = v;
-        c.size = v >= 0 && v < 100000000 ? static_cast<std::size_t>(end - out) : 0;
-        // The eight bytes at out are the integer's, and the digits' where it is kept.
-        std::memcpy(&c.text, out, 8);
+        c.size = 0;
+        // Read back only where they are the digits alone, as one store left
+        // them: eight bytes across the sign and the first digits would wait
+        // for all three stores.
+        if (v >= 0 && v < 100000000) {
+            c.size = static_cast<std::size_t>(end - out);
+            std::memcpy(&c.text, out, 8);
+        }
         return end;
     }
     static std::size_t most_size(std::string_view s) { return s.size(); }
