@@ -49,13 +49,14 @@ class Writer
     static constexpr std::size_t block = 16;
 
   private:
-    // The integer last written in one place of a put, the Ith piece, with its
-    // text where that is kept (0 to 10^8 - 1). A count written line after
-    // line, one more or one less each time (tomb[1]=, tomb[2]=, ...), then has
-    // the last digit of its text stepped, in a register, nine times in ten,
-    // and the text stored as it stands: a digit stored and then read back as
-    // a block would wait on the store. Puts that write other integers in the
-    // same place only take the text's turn.
+    // The integer last written in one place of a put (the Ith piece, I
+    // counted modulo four), with its text where that is kept (0 to
+    // 10^8 - 1). A count written line after line, one more or one less each
+    // time (tomb[1]=, tomb[2]=, ...), then has the last digit of its text
+    // stepped, in a register, nine times in ten, and the text stored as it
+    // stands: a digit stored and then read back as a block would wait on the
+    // store. Puts that write other integers in the same place cost a count
+    // its next step alone: the text is made again, never wrong.
     struct Counted
     {
         int value = 0;
