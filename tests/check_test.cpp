@@ -406,7 +406,7 @@ TEST(CheckReport, AnInterruptEndsTheProgramsItStarted)
     const char* argv[] = {path.c_str(), "--timeout", "60", "evenread", hang.c_str(), nullptr};
     pid_t pid = -1;
     ASSERT_EQ(::posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ), 0);
-    // The hanging cases' programs, each spinning on its 7.
+    // The hanging cases' programs, each waiting on its 7.
     auto hanging = [&] {
         int n = 0;
         for (const auto& e : std::filesystem::directory_iterator("/proc")) {

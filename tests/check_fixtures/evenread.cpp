@@ -1,7 +1,9 @@
 // evenread as a learner writes it from the exercise, with iostreams; each
 // macro puts in one fault that konzol-check must find.
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <thread>
 using namespace std;
 
 #ifdef CRLF
@@ -16,9 +18,10 @@ int bekerdezes()
     cin >> paros;
     while (paros % 2 != 0) {
 #if defined(HANG)
-        volatile int turns = 0;
+        // A wait that nothing ends, however fast the machine: a counting loop
+        // would overflow and end under the sanitizers.
         while (paros == 7)
-            turns = turns + 1;
+            std::this_thread::sleep_for(std::chrono::hours(1));
 #elif defined(ENDLESS)
         while (paros == 7)
             cout << "Ez a progi csak paros szamokat enged beolvasni" << ENDL;
