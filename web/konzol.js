@@ -8,7 +8,7 @@
 (function () {
   const programs = window.konzolPrograms;
   const texts = window.konzolTexts;
-  const { LineDiscipline } = window.konzolLine;
+  const { LineDiscipline, cellBefore, promptOf } = window.konzolLine;
   const encoder = new TextEncoder();
 
   // Typed text in cyan, standard error in red, the page's notes in grey: each
@@ -98,11 +98,16 @@
   // The terminal draws asynchronously: the page has settled only once every
   // write has been drawn.
   let drawing = 0;
+  let refit = false; // a new size waits for the drawing to end
   function show(data, drawn) {
     drawing++;
     term.write(data, () => {
       drawing--;
       drawn?.();
+      if (drawing === 0 && refit) {
+        refit = false;
+        fit();
+      }
     });
   }
 
@@ -145,7 +150,7 @@
       this.err = '';
       this.lines = 0;
       this.firstDrawn = null; // when the first output was on the screen
-      this.line = new LineDiscipline(term.cols);
+      this.line = new LineDiscipline(term.cols, { typed: TYPED, plain: PLAIN });
       this.queue = []; // handed over: byte arrays, and null for an end of input
       this.head = 0; // the first of them not yet read
       this.input = ''; // all that was handed over, as text
@@ -159,8 +164,8 @@
       if (this.state === 'exited') return;
       const fed = this.line.feed(data, (text) => this.handOver(text));
       if (fed.echo) {
-        show(TYPED + fed.echo + PLAIN);
-        this.atLineStart = fed.echo.endsWith('\n');
+        show(fed.echo);
+        this.atLineStart = fed.echo.endsWith('\n' + PLAIN);
       }
       if (fed.interrupted) {
         this.end(130); // as a shell reports a program stopped by Ctrl-C
@@ -230,7 +235,10 @@
       // A line typed after this output starts where the output ends, which
       // is known once it is drawn.
       const fresh = this.line.empty;
-      const drawn = () => fresh && this.line.startAt(term.buffer.active.cursorX);
+      const drawn = () => {
+        const b = term.buffer.active;
+        if (fresh) this.line.startAt(b.cursorX, cellBefore(b));
+      };
       if (stream === 1) {
         this.out += text;
         show(bytes.slice(), () => {
@@ -417,10 +425,28 @@
       parseFloat(getComputedStyle(document.querySelector('main')).paddingBottom);
     const height = Math.max(Math.floor(view - top - below - 1), Math.ceil(size * 1.2 * 8 + 14));
     if (box.style.height !== height + 'px') box.style.height = height + 'px';
-    fitter.fit();
+    resize();
     fitting = false;
   }
-  term.onResize(({ cols }) => current?.line.resize(cols));
+
+  // A terminal cuts the cursor's row to a new width: while a program runs,
+  // its prompt and the line typed are taken off and drawn again at the new
+  // width, in order with all that is drawn, once the drawing before is done.
+  function resize() {
+    const size = fitter.proposeDimensions();
+    if (!size || (size.cols === term.cols && size.rows === term.rows)) return;
+    const run = current;
+    if (!run || run.state === 'exited' || run.state === 'loading' || size.cols === term.cols) {
+      fitter.fit();
+      if (run) run.line.columns = term.cols; // nothing typed yet, or nothing to type
+    } else if (drawing > 0) {
+      refit = true;
+    } else {
+      const { erase, redraw } = run.line.resize(size.cols, promptOf(term.buffer.active, run.line));
+      show(erase, () => fitter.fit());
+      show(redraw);
+    }
+  }
   // Width, zoom, orientation and the browser's text size all reach one of these.
   const watched = new ResizeObserver(() => fit());
   watched.observe(document.documentElement);
@@ -501,12 +527,31 @@
     return rows.join('\n') + '\n';
   }
 
-  // Keys the page keeps from the terminal: Tab after Esc leaves it (no
-  // keyboard trap); Ctrl-C with text selected copies it, and Ctrl-Shift-C
-  // always copies, as terminals do; Enter runs an ended program again.
+  // What is typed reaches the line one way each. Keys that edit or control
+  // (Enter, Backspace, the arrows, Ctrl with a key) come as the terminal
+  // reads them. Text, however it is made (a key, a touch keyboard's inserted
+  // text, an IME's or dictation's commit, autocorrect, a paste, a drop), is
+  // read here from the terminal's text field, which is then emptied. The
+  // terminal is kept from reading text itself: it would take an Android
+  // keyboard's key (keyCode 229) from the field's change as well as the page
+  // from its input, and so type it twice, and it takes an IME's text a task
+  // after the commit, behind an Enter that follows it.
+  const field = term.textarea;
+  const typesText = (e) =>
+    e.isComposing ||
+    e.keyCode === 229 ||
+    ['Process', 'Unidentified', 'Dead'].includes(e.key) ||
+    ([...(e.key ?? '')].length === 1 &&
+      ((!e.ctrlKey && !e.altKey && !e.metaKey) || e.getModifierState('AltGraph')));
+
+  // Keys the page keeps from the terminal besides: Tab after Esc leaves it
+  // (no keyboard trap); Ctrl-C with text selected copies it, and Ctrl-Shift-C
+  // always copies, as terminals do.
   let escaped = false;
   term.attachCustomKeyEventHandler((e) => {
+    if (e.type === 'keypress') return false;
     if (e.type !== 'keydown' || ['Shift', 'Control', 'Alt', 'Meta'].includes(e.key)) return true;
+    if (typesText(e)) return false; // the browser puts it in the field
     const wasEscaped = escaped;
     escaped = e.key === 'Escape';
     if (e.key === 'Tab' && wasEscaped) return false;
@@ -515,28 +560,44 @@
       e.preventDefault();
       return false;
     }
+    // Kept from editing the field too, so that the field's input is text alone.
+    if (['Enter', 'Backspace', 'Delete'].includes(e.key)) e.preventDefault();
     return true;
   });
-  term.textarea.addEventListener('blur', () => (escaped = false));
+  field.addEventListener('blur', () => (escaped = false));
 
-  // With the screen reader's mode on, the terminal leaves text that a touch
-  // keyboard inserts without a key of its own to the text field; it is taken
-  // from there, unless the terminal took it from its key already.
-  let keyed = false; // a key went down that was a key, not a touch keyboard's 229
-  let takenFromKey = false; // the terminal handed over data since
-  term.textarea.addEventListener(
-    'keydown',
-    (e) => {
-      keyed = e.keyCode !== 229 && e.key !== 'Unidentified' && e.key !== 'Process';
-      takenFromKey = false;
-    },
-    true,
-  );
-  term.textarea.addEventListener('input', (e) => {
-    if (e.inputType === 'insertText' && e.data && !e.isComposing && !keyed && !takenFromKey)
-      typed(e.data);
-    keyed = false;
-    takenFromKey = false;
+  // Lines as one Enter each, as the terminal's own paste has them.
+  const asKeys = (text) => text.replace(/\r?\n/g, '\r');
+  // Taken before the terminal's own listeners on the field, which never see them.
+  const before = (type, take) =>
+    box.addEventListener(
+      type,
+      (e) => {
+        e.stopPropagation();
+        take(e);
+      },
+      true,
+    );
+  before('compositionstart', () => {});
+  before('compositionupdate', () => {});
+  // Composed text is taken once, as it is committed.
+  before('compositionend', (e) => {
+    field.value = '';
+    if (e.data) typed(asKeys(e.data));
+  });
+  before('input', (e) => {
+    if (e.isComposing || e.inputType.includes('Composition')) return;
+    let text = '';
+    if (e.inputType === 'insertLineBreak' || e.inputType === 'insertParagraph') text = '\r';
+    else if (e.inputType.startsWith('insert'))
+      text = e.data ?? e.dataTransfer?.getData('text/plain') ?? '';
+    field.value = '';
+    if (text) typed(asKeys(text));
+  });
+  before('paste', (e) => {
+    e.preventDefault();
+    const text = e.clipboardData?.getData('text/plain');
+    if (text) typed(asKeys(text));
   });
 
   function typed(data) {
@@ -547,10 +608,7 @@
     }
     current.key(data);
   }
-  term.onData((data) => {
-    takenFromKey = true;
-    typed(data);
-  });
+  term.onData(typed);
 
   for (const p of programs) {
     const b = document.createElement('button');

@@ -35,24 +35,40 @@
   // Where printing one character leaves the cursor, from row r and column c.
   // A column equal to the width is the pending wrap after the last column, as
   // a terminal keeps it: the next character that needs room starts the next
-  // row. A Tab is drawn as the blanks up to the next tab stop, in its row.
+  // row. A Tab is drawn as the blanks up to the next tab stop, and as a
+  // terminal's Tab it never wraps: it stops on the last column, and leaves a
+  // pending wrap as it is.
   function advance(pos, c, columns) {
     let { r, col } = pos;
-    const w = c === '\t' ? 1 : cellWidth(c);
+    if (c === '\t') {
+      const to = col >= columns ? col : Math.min(col + TAB_STOP - (col % TAB_STOP), columns - 1);
+      return { at: { r, col }, end: { r, col: to } };
+    }
+    const w = cellWidth(c);
     if (w > 0 && col + w > columns) {
       r++;
       col = 0;
     }
-    const at = { r, col };
-    if (c === '\t') col += Math.min(TAB_STOP - (col % TAB_STOP), columns - col);
-    else col += w;
-    return { at, end: { r, col } };
+    return { at: { r, col }, end: { r, col: col + w } };
   }
+
+  // Where a text leaves the cursor when drawn from the start of a row.
+  function layoutOf(text, columns) {
+    let pos = { r: 0, col: 0 };
+    for (const c of text) pos = advance(pos, c, columns).end;
+    return pos;
+  }
+
+  const isHigh = (c) => c.length === 1 && c >= '\ud800' && c <= '\udbff';
+  const isLow = (c) => c.length === 1 && c >= '\udc00' && c <= '\udfff';
 
   const drawn = (c, at) => (c === '\t' ? ' '.repeat(at) : c);
 
   class LineDiscipline {
-    constructor(columns = 80) {
+    // `style` holds the escapes that colour the typed text and end the colour.
+    constructor(columns = 80, style = {}) {
+      this.typed = style.typed ?? '';
+      this.plain = style.plain ?? '';
       this.columns = columns;
       this.column = 0; // where the line starts on its first row
       this.chars = []; // the line, a character an entry
@@ -62,6 +78,8 @@
       this.recalled = 0; // the history entry shown; history.length for the line itself
       this.draft = null; // the line being typed, while an earlier one is shown
       this.onNextRow = false;
+      this.before = ''; // the character drawn before the line, on its row
+      this.high = ''; // the first half of a character beyond 16 bits, until its second comes
     }
 
     get text() {
@@ -73,16 +91,36 @@
     }
 
     // The line starts afresh at this column: after output, or a new width.
-    startAt(column) {
+    // `before` is the character drawn in the cell before it, which a mark
+    // typed first combines with, and which is drawn again when it goes.
+    startAt(column, before = '') {
       this.column = Math.min(column, this.columns);
       this.end = { r: 0, col: this.column };
       this.onNextRow = false;
+      this.before = before;
     }
 
-    resize(columns) {
+    // A terminal cuts the cursor's row when its width changes, so the line
+    // and the prompt before it (`prompt`, the text from the start of the
+    // prompt's row) are taken off the screen before, and drawn afresh at
+    // the new width after. Returns the two texts to draw.
+    resize(columns, prompt) {
+      const up = this.place(this.cursor, this.layout()).r + layoutOf(prompt, this.columns).r;
+      const erase = '\r' + (up > 0 ? `\x1b[${up}A` : '') + '\x1b[J';
+      const cursor = this.cursor;
       this.columns = columns;
-      this.column = this.column % columns;
-      this.end = this.layout().end;
+      const start = layoutOf(prompt, columns);
+      this.column = start.col;
+      this.onNextRow = false;
+      this.end = { r: 0, col: this.column };
+      const out = [this.plain + prompt + this.typed];
+      this.cursor = 0;
+      const { cells, end } = this.layout();
+      for (let i = 0; i < this.chars.length; i++) out.push(drawn(this.chars[i], cells[i].width));
+      this.end = end;
+      this.cursor = this.chars.length;
+      this.moveTo(cursor, out);
+      return { erase, redraw: out.join('') + this.plain };
     }
 
     // Each character's cell, and where the last leaves the cursor.
@@ -105,7 +143,13 @@
     feed(data, handOver) {
       const out = [];
       let esc = null; // the escape sequence being read
+      // A character's first half held from the data before waits for its
+      // second; a half without the other types nothing.
+      data = this.high + data;
+      this.high = isHigh(data.slice(-1)) ? data.slice(-1) : '';
+      if (this.high) data = data.slice(0, -1);
       for (const c of data) {
+        if (isHigh(c) || isLow(c)) continue;
         if (esc !== null) {
           esc += c;
           if (this.escape(esc, out)) esc = null;
@@ -130,13 +174,18 @@
         } else if (c === '\x03') {
           this.moveTo(this.chars.length, out);
           out.push('^C');
-          return { echo: out.join(''), interrupted: true };
+          return { echo: this.styled(out), interrupted: true };
         } else if (c >= ' ' || c === '\t') {
           this.insert(c, out);
         }
         // Other control characters type nothing.
       }
-      return { echo: out.join(''), interrupted: false };
+      return { echo: this.styled(out), interrupted: false };
+    }
+
+    styled(out) {
+      const text = out.join('');
+      return text && this.typed + text + this.plain;
     }
 
     // Reads one escape sequence as it grows; true once it is whole. A lone
@@ -166,21 +215,12 @@
       return true;
     }
 
-    // A character beyond 16 bits may come in its two halves; they are kept
-    // as one, so that the cursor and Backspace take it whole.
     insert(c, out) {
       const at = this.cursor;
-      const before = this.chars[at - 1];
-      if (
-        c >= '\udc00' &&
-        c <= '\udfff' &&
-        before?.length === 1 &&
-        before >= '\ud800' &&
-        before <= '\udbff'
-      ) {
-        this.edit(at - 1, () => (this.chars[at - 1] += c), at, out);
-      } else if (at === this.chars.length) {
-        // Typed at the end, the common case: drawn as it comes.
+      if (at === this.chars.length && cellWidth(c) > 0) {
+        // Typed at the end, the common case: drawn as it comes. A mark is
+        // drawn with the character it goes on, as a terminal joins the two
+        // only when they come together.
         const step = advance(this.end, c, this.columns);
         this.chars.push(c);
         this.cursor++;
@@ -205,18 +245,64 @@
     // character early, from a place that the change cannot move: a character
     // that wraps (a wide one at a row's end) takes its row with it.
     edit(at, change, cursor, out) {
-      let from = at - 1;
-      while (from >= 0 && cellWidth(this.chars[from]) === 0) from--;
-      if (this.chars.length > 0) this.moveTo(from, out);
+      // The change is made on a copy, so that the cursor can be moved over
+      // the line as it is drawn, knowing what it will be.
+      const old = this.chars;
+      this.chars = old.slice();
       change();
-      if (this.chars.length === 0 && this.column === this.columns) {
-        // After a prompt that fills its row, the erased line starts on the row
-        // it was taken back to, where an Enter's newline has already gone.
-        this.column = 0;
-        this.onNextRow = true;
+      const changed = this.chars;
+      this.chars = old;
+      const before = this.layout();
+      let from = at - 1;
+      while (
+        from >= 0 &&
+        (cellWidth(this.chars[from]) === 0 || before.cells[from].col >= this.columns)
+      )
+        from--;
+      // A line that starts after a prompt filling its row, or with a mark
+      // drawn on the prompt's last character, is drawn again from that
+      // character, drawn bare: no move reaches a pending wrap, and a mark
+      // cannot be taken off a character but by drawing it again.
+      const width = this.before ? cellWidth(this.before) : 0;
+      const fromBefore =
+        from < 0 &&
+        (this.chars.length > 0 || changed.length > 0) &&
+        width > 0 &&
+        this.column >= width &&
+        (this.column === this.columns ||
+          cellWidth(this.chars[0] ?? 'x') === 0 ||
+          cellWidth(changed[0] ?? 'x') === 0);
+      if (fromBefore) {
+        // Drawn in the typed text's colour only when a mark follows: a
+        // terminal joins a mark to the character before only when nothing
+        // comes between them, not even a colour.
+        const { r } = this.place(this.cursor, before);
+        const right = this.column - width;
+        const joined = cellWidth(changed[0] ?? 'x') === 0;
+        out.push(
+          `\r${r > 0 ? `\x1b[${r}A` : ''}${right > 0 ? `\x1b[${right}C` : ''}\x1b[J`,
+          joined ? this.before : this.plain + this.before + this.typed,
+        );
+      } else if (this.chars.length > 0) {
+        this.moveTo(from, out);
+      }
+      const wasEmpty = this.chars.length === 0;
+      this.chars = changed;
+      if (this.chars.length === 0 && this.column === this.columns && !fromBefore) {
+        // With no character before it known, a line erased after a prompt
+        // that fills its row starts on the row below, where the erase took
+        // the cursor and an Enter's newline has gone.
+        if (!wasEmpty) {
+          out.push('\x1b[J');
+          this.column = 0;
+          this.onNextRow = true;
+        }
+        this.end = { r: 0, col: this.column };
+        this.cursor = 0;
+        return;
       }
       const { cells, end } = this.layout();
-      out.push('\x1b[J');
+      if (!fromBefore) out.push('\x1b[J');
       for (let i = Math.max(from, 0); i < this.chars.length; i++)
         out.push(drawn(this.chars[i], cells[i].width));
       this.end = end;
@@ -288,6 +374,27 @@
     }
   }
 
+  // What the page reads off the terminal for the line: the character in the
+  // cell before the cursor, and the prompt before the line, from the start of
+  // the prompt's first row (xterm.js's buffer).
+  function cellBefore(buffer) {
+    const row = buffer.getLine(buffer.baseY + buffer.cursorY);
+    let x = Math.min(buffer.cursorX, row.length) - 1;
+    if (x > 0 && row.getCell(x)?.getWidth() === 0) x--;
+    return x >= 0 ? (row.getCell(x)?.getChars() ?? '') : '';
+  }
+
+  function promptOf(buffer, line) {
+    const first = buffer.baseY + buffer.cursorY - line.place(line.cursor, line.layout()).r;
+    let start = first;
+    while (start > 0 && buffer.getLine(start).isWrapped) start--;
+    let text = '';
+    for (let y = start; y < first; y++) text += buffer.getLine(y).translateToString(true);
+    return text + buffer.getLine(first).translateToString(false, 0, line.column);
+  }
+
   exports.LineDiscipline = LineDiscipline;
+  exports.cellBefore = cellBefore;
+  exports.promptOf = promptOf;
   exports.cellWidth = cellWidth;
 })(typeof module === 'object' ? module.exports : (window.konzolLine = {}));

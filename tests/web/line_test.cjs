@@ -8,7 +8,7 @@
 const assert = require('node:assert/strict');
 const { describe, test } = require('node:test');
 const { Terminal } = require('@xterm/headless');
-const { LineDiscipline } = require(process.env.KONZOL_LINE);
+const { LineDiscipline, cellBefore, promptOf } = require(process.env.KONZOL_LINE);
 
 const ENTER = '\r';
 const BACKSPACE = '\x7f';
@@ -27,23 +27,49 @@ function draw(term, data) {
   return new Promise((resolve) => term.write(data, resolve));
 }
 
+// The typed text in a colour of its own, as the page draws it.
+const STYLE = { typed: '\x1b[36m', plain: '\x1b[0m' };
+
 function screenOf(term) {
   const b = term.buffer.active;
   const lines = [];
-  for (let y = 0; y < b.length; y++) lines.push(b.getLine(y).translateToString(true));
+  // A Tab is drawn as blanks where a terminal leaves its cells empty: the
+  // same to the eye, the same here.
+  for (let y = 0; y < b.length; y++)
+    lines.push(b.getLine(y).translateToString(true).replace(/ +$/, ''));
   while (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
   return { lines, cursor: [b.cursorX, b.baseY + b.cursorY] };
 }
 
-// A prompt, then each step's keys fed and drawn as the page does.
+// The line starts where the output left the cursor, as the page starts it.
+function startLine(term, line) {
+  const b = term.buffer.active;
+  line.startAt(b.cursorX, cellBefore(b));
+}
+
+// A new width, as the page takes it: the prompt and the line off the
+// screen, the terminal resized, both drawn again.
+async function resize(term, line, columns) {
+  const { erase, redraw } = line.resize(columns, promptOf(term.buffer.active, line));
+  await draw(term, erase);
+  term.resize(columns, term.rows);
+  await draw(term, redraw);
+}
+
+// A prompt, then each step's keys fed and drawn as the page does; a step
+// { columns } gives the terminal that width.
 async function type(columns, prompt, steps) {
   const term = new Terminal({ cols: columns, rows: 6, scrollback: 100, allowProposedApi: true });
-  const line = new LineDiscipline(columns);
+  const line = new LineDiscipline(columns, STYLE);
   await draw(term, prompt);
-  line.startAt(term.buffer.active.cursorX);
+  startLine(term, line);
   const handed = [];
   let interrupted = false;
   for (const keys of steps) {
+    if (keys.columns) {
+      await resize(term, line, keys.columns);
+      continue;
+    }
     const fed = line.feed(keys, (text) => handed.push(text));
     await draw(term, fed.echo);
     interrupted ||= fed.interrupted;
@@ -145,6 +171,16 @@ describe('what the keys hand over', () => {
       shows: 'two halves of one character stay one for Backspace',
       keys: ['\ud83d', '\ude00', BACKSPACE, 'z', ENTER],
       handed: ['z\n'],
+    },
+    {
+      shows: 'a first half that ends a paste waits for its second',
+      keys: ['a\ud83e', '\udd14b', ENTER],
+      handed: ['a\ud83e\udd14b\n'],
+    },
+    {
+      shows: 'a half without its other types nothing',
+      keys: ['a\ud83e', 'b\udd14c', ENTER],
+      handed: ['abc\n'],
     },
     {
       shows: 'Left steps over a letter with its mark',
@@ -267,6 +303,97 @@ describe('what the echo leaves on the screen', () => {
   }
 });
 
+// The screen after the keys is what a fresh terminal shows for the prompt and
+// the line, with the cursor before the character it stands before.
+describe('the screen is as a terminal draws the prompt and the line', () => {
+  const fresh = async (columns, text) => {
+    const t = new Terminal({ cols: columns, rows: 6, scrollback: 100, allowProposedApi: true });
+    await draw(t, text);
+    return screenOf(t);
+  };
+  const cases = [
+    {
+      shows: 'narrowed while a line is typed, neither the prompt nor the output above is lost',
+      columns: 20,
+      prompt: 'kimenet\r\nszo: ',
+      keys: ['abcdefghijklmno', { columns: 8 }, HOME, 'X'],
+    },
+    {
+      shows: 'narrowed below the prompt, the prompt wraps as the line does',
+      columns: 40,
+      prompt: 'adja meg hany elemu: ',
+      keys: ['12345', LEFT, LEFT, { columns: 6 }, 'X'],
+    },
+    {
+      shows: 'widened, the wrapped line takes the new rows',
+      columns: 8,
+      prompt: 'szo: ',
+      keys: ['abcdefghijklmno', { columns: 20 }, END, 'Y'],
+    },
+    {
+      shows: 'resized twice with wide characters and the cursor inside',
+      columns: 12,
+      prompt: '> ',
+      keys: ['中文中文中文', LEFT, LEFT, { columns: 5 }, { columns: 9 }, 'z'],
+    },
+    {
+      shows: 'a Tab at the end of a row stops on its last column',
+      columns: 80,
+      prompt: 'p'.repeat(75),
+      keys: ['\t', 'a'],
+    },
+    {
+      shows: 'a Tab after a row filled by the prompt leaves the wrap to the next character',
+      columns: 10,
+      prompt: 'p'.repeat(10),
+      keys: ['\tb', LEFT, '\t'],
+    },
+    {
+      shows: 'halves of a character typed before another near a row end stay one',
+      columns: 6,
+      prompt: 'p'.repeat(10),
+      keys: ['\ud83c\udf89', HOME, '\ud83e', '\udd14'],
+    },
+    {
+      shows: 'a mark typed first, then Ctrl-U, leaves the prompt bare',
+      columns: 20,
+      prompt: 'szo: ',
+      keys: ['\u0301', CTRL_U],
+    },
+    {
+      shows: 'a mark typed first goes on the prompt, and Backspace takes it off',
+      columns: 20,
+      prompt: 'szo:x',
+      keys: ['\u0301', BACKSPACE, 'a'],
+    },
+    {
+      shows: 'a mark typed after a letter goes on it',
+      columns: 20,
+      prompt: 'szo: ',
+      keys: ['e', '\u0301', 'f'],
+    },
+  ];
+  for (const c of cases) {
+    test(c.shows, async () => {
+      // After each step, not only the last.
+      for (let n = 1; n <= c.keys.length; n++) {
+        const { screen, line } = await type(c.columns, c.prompt, c.keys.slice(0, n));
+        const columns = line.columns;
+        const whole = await fresh(columns, c.prompt + line.text);
+        assert.deepEqual(screen.lines, whole.lines, `after step ${n}`);
+        const next = line.chars[line.cursor];
+        const upTo = await fresh(columns, c.prompt + line.chars.slice(0, line.cursor).join(''));
+        const wraps = next !== undefined && upTo.cursor[0] + (next === '中' ? 2 : 1) > columns;
+        assert.deepEqual(
+          screen.cursor,
+          wraps ? [0, upTo.cursor[1] + 1] : next === undefined ? whole.cursor : upTo.cursor,
+          `the cursor after step ${n}`,
+        );
+      }
+    });
+  }
+});
+
 // Any edit, on a narrow terminal after a prompt of any length, leaves what a
 // fresh terminal shows for the same prompt and line, with the cursor where
 // the character it stands before is drawn.
@@ -277,6 +404,10 @@ describe('the echo always draws the line as it is', () => {
     'c',
     '中',
     'e\u0301',
+    '\t',
+    '\ud83c\udf89',
+    '\ud83e',
+    '\udd14',
     LEFT,
     LEFT,
     RIGHT,
@@ -305,15 +436,15 @@ describe('the echo always draws the line as it is', () => {
     const steps = Array.from({ length: 30 }, () => keys[random(keys.length)]);
     test(`${columns} columns, a prompt of ${prompt.length}: ${JSON.stringify(steps)}`, async () => {
       const term = await fresh(columns, prompt);
-      const line = new LineDiscipline(columns);
-      line.startAt(term.buffer.active.cursorX);
+      const line = new LineDiscipline(columns, STYLE);
+      startLine(term, line);
       let before = '';
       for (const [n, key] of steps.entries()) {
         const fed = line.feed(key, (text) => (before += prompt + text + '\r'));
         await draw(term, fed.echo);
         if (key === ENTER) {
           await draw(term, prompt);
-          line.startAt(term.buffer.active.cursorX);
+          startLine(term, line);
         }
         const shown = screenOf(term);
         const whole = screenOf(await fresh(columns, before + prompt + line.text));
@@ -334,8 +465,12 @@ describe('the echo always draws the line as it is', () => {
         } else {
           const upTo = before + prompt + line.chars.slice(0, line.cursor).join('');
           const at = screenOf(await fresh(columns, upTo));
-          const wraps = at.cursor[0] + (next === '中' ? 2 : 1) > columns;
-          const expected = wraps ? [0, at.cursor[1] + 1] : at.cursor;
+          // A Tab never wraps: before one after a row's end, the cursor
+          // stands on the last column, as a terminal shows a pending wrap.
+          const wraps = next !== '\t' && at.cursor[0] + (next === '中' ? 2 : 1) > columns;
+          const expected = wraps
+            ? [0, at.cursor[1] + 1]
+            : [Math.min(at.cursor[0], columns - 1), at.cursor[1]];
           assert.deepEqual(shown.cursor, expected, `the cursor after step ${n}`);
         }
       }

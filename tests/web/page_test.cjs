@@ -113,7 +113,11 @@ async function endedNote() {
 // The same keys typed at the program built for this machine, on a real
 // terminal, drawn by a terminal of the same kind and size as the page's.
 async function nativeScreen(program, steps) {
-  const shown = execFileSync(transcriptTool, [path.join(native, program), ...steps]);
+  return drawnScreen(execFileSync(transcriptTool, [path.join(native, program), ...steps]));
+}
+
+// What a fresh terminal of the page's size shows for these bytes.
+async function drawnScreen(shown) {
   return page.evaluate(
     async (bytes, screenSource) => {
       const screen = eval(`(${screenSource})`);
@@ -527,7 +531,12 @@ describe('the page on every screen', () => {
     const wide = await page.evaluate(() => window.konzol.term.cols);
     await page.setViewport({ width: 400, height: 700 });
     await page.waitForFunction((w) => window.konzol.term.cols < w, {}, wide);
-    await press(['Home', 'X', 'Enter']);
+    await press(['Home', 'X']);
+    // Neither the prompt's row nor a row of the line is lost to the new width.
+    const fresh = await drawnScreen(Buffer.from('szo: \r\nX' + 'abcdefghij'.repeat(6)));
+    const shown = await pageScreen();
+    assert.deepEqual(shown.lines, fresh.lines);
+    await press(['Enter']);
     const r = await page.evaluate(() => ({ input: window.konzol.input, out: window.konzol.out }));
     assert.deepEqual(r, {
       input: 'X' + 'abcdefghij'.repeat(6) + '\n',
@@ -561,6 +570,152 @@ describe('the page on every screen', () => {
       await session.detach();
     },
   );
+});
+
+// Each keyboard types a line as it sends it: the events in the page (which
+// both browsers take), or, in Chromium, the browser's own input calls. Enter
+// is a key of its own on each.
+const keyboards = {
+  'a hardware keyboard': (text) => page.keyboard.type(text),
+  'a touch keyboard that sends key 229, then inserts the text': (text) =>
+    page.evaluate((text) => {
+      const field = window.konzol.term.textarea;
+      for (const c of text) {
+        const key = (type) => {
+          const e = new KeyboardEvent(type, {
+            key: 'Unidentified',
+            bubbles: true,
+            cancelable: true,
+          });
+          Object.defineProperty(e, 'keyCode', { value: 229 });
+          field.dispatchEvent(e);
+        };
+        key('keydown');
+        field.value += c; // as the browser inserts it
+        field.dispatchEvent(
+          new InputEvent('input', { inputType: 'insertText', data: c, bubbles: true }),
+        );
+        key('keyup');
+      }
+    }, text),
+  'an IME that composes the word and commits it': (text) =>
+    page.evaluate((text) => {
+      const field = window.konzol.term.textarea;
+      field.dispatchEvent(new CompositionEvent('compositionstart', { data: '', bubbles: true }));
+      let shown = '';
+      for (const c of text) {
+        shown += c;
+        field.dispatchEvent(
+          new CompositionEvent('compositionupdate', { data: shown, bubbles: true }),
+        );
+        field.value = shown;
+        field.dispatchEvent(
+          new InputEvent('input', {
+            inputType: 'insertCompositionText',
+            data: shown,
+            isComposing: true,
+            bubbles: true,
+          }),
+        );
+      }
+      field.dispatchEvent(new CompositionEvent('compositionend', { data: text, bubbles: true }));
+    }, text),
+  'dictation, a suggestion or an emoji picker, inserting with no key': (text) =>
+    page.evaluate((text) => {
+      const field = window.konzol.term.textarea;
+      field.value += text;
+      field.dispatchEvent(
+        new InputEvent('input', { inputType: 'insertText', data: text, bubbles: true }),
+      );
+    }, text),
+  "autocorrect's replacement text": (text) =>
+    page.evaluate((text) => {
+      const field = window.konzol.term.textarea;
+      const dataTransfer = new DataTransfer();
+      dataTransfer.setData('text/plain', text);
+      field.value = text;
+      field.dispatchEvent(
+        new InputEvent('input', {
+          inputType: 'insertReplacementText',
+          dataTransfer,
+          bubbles: true,
+        }),
+      );
+    }, text),
+  'a paste': (text) =>
+    page.evaluate((text) => {
+      const clipboardData = new DataTransfer();
+      clipboardData.setData('text/plain', text);
+      window.konzol.term.textarea.dispatchEvent(
+        new ClipboardEvent('paste', { clipboardData, bubbles: true, cancelable: true }),
+      );
+    }, text),
+};
+// Chromium's own calls: a key of code 229 and the text its input method
+// inserts, as Android's keyboards send them, and an IME's composition.
+const chromiumKeyboards = {
+  "Chromium's key 229 with inserted text": async (text, session) => {
+    const key = { windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229, key: 'Unidentified' };
+    for (const c of text) {
+      await session.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...key });
+      await session.send('Input.insertText', { text: c });
+      await session.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
+    }
+  },
+  "Chromium's IME composition, committed": async (text, session) => {
+    let shown = '';
+    for (const c of text) {
+      shown += c;
+      await session.send('Input.imeSetComposition', {
+        text: shown,
+        selectionStart: shown.length,
+        selectionEnd: shown.length,
+      });
+    }
+    await session.send('Input.insertText', { text });
+  },
+};
+
+describe('every keyboard types each character once', () => {
+  const dialogues = [
+    { program: 'yearday', lines: ['2008', '1', '31'] },
+    { program: 'wordlines', lines: ['árvíztűrő tükörfúrógép 🎉 ő'] },
+  ];
+  // Firefox gives a paste event that a page makes no data to read.
+  const all = firefox
+    ? Object.fromEntries(Object.entries(keyboards).filter(([name]) => name !== 'a paste'))
+    : { ...keyboards, ...chromiumKeyboards };
+  before(async () => {
+    if (!firefox) await page.emulate(puppeteer.KnownDevices['Pixel 5']);
+  });
+  after(() => page.setViewport(DESKTOP));
+
+  for (const [name, typeLine] of Object.entries(all)) {
+    for (const d of dialogues) {
+      test(`${name}: ${d.program}`, async () => {
+        const session = firefox ? null : await page.createCDPSession();
+        await open(d.program);
+        const input = d.lines.map((l) => l + '\n').join('');
+        if (name === 'a paste') {
+          await typeLine(input);
+        } else {
+          // Each line right after the Enter before it, as a phone's user types.
+          for (const line of d.lines) {
+            await typeLine(line, session);
+            await page.keyboard.press('Enter');
+          }
+        }
+        await page.waitForFunction(() => window.konzol.state === 'exited');
+        const r = await page.evaluate(() => ({
+          input: window.konzol.input,
+          out: window.konzol.out,
+        }));
+        const out = execFileSync(path.join(native, d.program), { input }).toString('latin1');
+        assert.deepEqual(r, { input, out });
+        await session?.detach();
+      });
+    }
+  }
 });
 
 describe('on a phone', () => {
