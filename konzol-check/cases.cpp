@@ -1,9 +1,16 @@
 #include "konzol-check/cases.hpp"
 
+#include "konzol-check/dialogues.hpp"
+
+#include <cctype>
 #include <climits>
 #include <cstddef>
-#include <initializer_list>
+#include <iterator>
 #include <random>
+#include <span>
+#include <stdexcept>
+
+using namespace std::literals;
 
 namespace check {
 
@@ -12,8 +19,14 @@ namespace {
 struct Entry
 {
     const char* name;
-    const char* input;
+    std::string_view input;
+    std::string (*made)() = nullptr; // an input too long to write out
 };
+
+std::string thousand_elements();
+std::string thousand_words();
+std::string long_word();
+std::string long_line();
 
 // What every number read may meet: whitespace of each kind before it, a
 // sign, leading zeros, and text after it that ends it.
@@ -98,6 +111,7 @@ const Entry backlist_cases[] = {
     {"every kind of whitespace", "\n \t2\n\n\t-1 \v\f 0012\r\n"},
     {"signs and leading zeros", "2\n+0005\n-0\n"},
     {"numbers from 9 to 10", "10\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n"},
+    {"a thousand elements", {}, thousand_elements},
     {"the last value without a line end", "2\n1\n2"},
 };
 
@@ -110,6 +124,10 @@ const Entry bargain_cases[] = {
     {"percentage 51 is worth it", "5\n51\n"},
     {"percentage 100", "5\n100\n"},
     {"-1 and 101 are dropped", "5\n-1\n101\n60\n"},
+    // After each refused value one that answers otherwise were it taken.
+    {"-1 dropped, then a percentage worth it", "5\n-1\n60\n"},
+    {"101 dropped, then a percentage not worth it", "5\n101\n50\n"},
+    {"price 0 dropped, then a price", "0\n60\n40\n"},
     {"the largest price", "2147483647\n75\n"},
     {"the smallest integer is no price or percentage", "-2147483648\n1\n-2147483648\n99\n"},
     {"price first, then percentage", "60\n30\n"},
@@ -168,7 +186,10 @@ const Entry charhits_cases[] = {
     {"every kind of whitespace between words", "4\tone\vtwo\fthree\r\n \tfour\no\n"},
     {"digits and signs", "3\n-1\n+2\n12\n1\n"},
     {"twelve words", "12\na\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nab\nb\n"},
-    {"a long word", nullptr},
+    {"a long word", {}, long_word},
+    {"a thousand words", {}, thousand_words},
+    {"the character NUL", "2\nab\nc\0d\n\0\n"sv},
+    {"bytes above 127", "3\n\xc3\xa1rv\xc3\xadz\nt\xc3\xbck\xc3\xb6r\nalma\n\xc3\n"},
     {"the character without a line end", "1\nq\nq"},
 };
 
@@ -186,7 +207,10 @@ const Entry wordlines_cases[] = {
     {"only one line is read", "one two\nthree four\n"},
     {"a line without a line end", "one two"},
     {"no input at all", ""},
-    {"a long line", nullptr},
+    {"a NUL in the line", "a\0b c\n"sv},
+    {"a CR in the line and before its end", "a\rb c\r\n"},
+    {"bytes above 127", "\xc3\xa1rv\xc3\xadz t\xc3\xbck\xc3\xb6r\n"},
+    {"a long line", {}, long_line},
 };
 
 // This project's answers to what the exercise leaves open.
@@ -227,75 +251,43 @@ const Entry charhits_konzol[] = {
     {"the end of input among the words", "3\nab\n"},
 };
 
-template <std::size_t N> std::vector<Entry> entries(const Entry (&table)[N])
+std::string thousand_elements()
 {
-    return {table, table + N};
-}
-// wordlines leaves nothing open: a line ends at its newline or at the end of input.
-std::vector<Entry> entries()
-{
-    return {};
-}
-
-std::string long_case(std::string_view program)
-{
-    std::string s;
-    if (program == "charhits") {
-        s = "2\n";
-        for (int i = 0; i < 300; i++)
-            s += static_cast<char>('a' + i % 26);
-        s += "\nZ\nz\n";
-    } else {
-        for (int i = 0; i < 60; i++)
-            s += i % 7 == 0 ? "  " : i % 3 == 0 ? "szo " : "ab ";
-        s += "vege\n";
-    }
+    std::string s = "1000\n";
+    for (int i = 0; i < 1000; i++)
+        s += std::to_string(i * 7919 % 2003 - 1001) + "\n";
     return s;
 }
 
-struct Tables
+// One letter of each word is the character searched for: a count that a
+// word too many or too few changes.
+std::string thousand_words()
 {
-    std::vector<Entry> exercise;
-    std::vector<Entry> konzol;
-};
-
-Tables tables(std::string_view program)
-{
-    if (program == "evenread")
-        return {entries(evenread_cases), entries(evenread_konzol)};
-    if (program == "tripleread")
-        return {entries(tripleread_cases), entries(tripleread_konzol)};
-    if (program == "posdivread")
-        return {entries(posdivread_cases), entries(posdivread_konzol)};
-    if (program == "divread")
-        return {entries(divread_cases), entries(divread_konzol)};
-    if (program == "backlist")
-        return {entries(backlist_cases), entries(backlist_konzol)};
-    if (program == "bargain")
-        return {entries(bargain_cases), entries(bargain_konzol)};
-    if (program == "yearday")
-        return {entries(yearday_cases), entries(yearday_konzol)};
-    if (program == "charhits")
-        return {entries(charhits_cases), entries(charhits_konzol)};
-    return {entries(wordlines_cases), entries()};
-}
-
-} // namespace
-
-std::vector<Case> suite(std::string_view program, bool konzol)
-{
-    const Tables t = tables(program);
-    std::vector<Case> cases;
-    for (const Entry& e : t.exercise)
-        cases.push_back({e.name, e.input ? e.input : long_case(program), false});
-    if (konzol) {
-        for (const Entry& e : t.konzol)
-            cases.push_back({std::string("konzol: ") + e.name, e.input, true});
+    std::string s = "1000\n";
+    for (int i = 0; i < 1000; i++) {
+        s += static_cast<char>('a' + i % 26);
+        s += i % 3 == 0 ? "x" : "yy";
+        s += i % 10 == 9 ? "\n" : " ";
     }
-    return cases;
+    return s + "x\n";
 }
 
-namespace {
+std::string long_word()
+{
+    std::string s = "2\n";
+    for (int i = 0; i < 300; i++)
+        s += static_cast<char>('a' + i % 26);
+    return s + "\nZ\nz\n";
+}
+
+// A thousand words, as no fixed buffer a learner declares holds them.
+std::string long_line()
+{
+    std::string s;
+    for (int i = 0; i < 1000; i++)
+        s += i % 7 == 0 ? "  " : i % 3 == 0 ? "szo " : "ab ";
+    return s + "vege\n";
+}
 
 // A case made from its seed, value by value.
 class Maker
@@ -322,6 +314,8 @@ class Maker
         }
     }
     int positive() { return one_in(4) ? between(1, INT_MAX) : between(1, 12); }
+    // A few elements most often, now and then more than a fixed array holds.
+    int count() { return one_in(20) ? between(100, 1500) : between(0, 12); }
 
     // The number as a person may type it, and what comes after it.
     void number(long long n)
@@ -339,8 +333,11 @@ class Maker
     }
     void word(int length)
     {
-        for (int i = 0; i < length; i++)
-            text_ += static_cast<char>(between('!', '~'));
+        // Any byte but whitespace: NUL and those above 127 too.
+        for (int i = 0; i < length; i++) {
+            const int c = one_in(10) ? between(0, 255) : between('!', '~');
+            text_ += std::isspace(c) ? 'w' : static_cast<char>(c);
+        }
         separator();
     }
     void separator()
@@ -374,93 +371,180 @@ int multiple_of(Maker& m, int d)
     return static_cast<int>(q * d);
 }
 
-std::string make(std::string_view program, Maker& m)
+void divisible(Maker& m, int by)
 {
-    if (program == "evenread" || program == "tripleread") {
-        const int by = program == "evenread" ? 2 : 3;
-        checked(
-            m,
-            [&] {
-                int v = m.any();
-                while (v % by == 0)
-                    v = m.any();
-                return v;
-            },
-            [&] { return m.any() / by * by; });
-    } else if (program == "posdivread" || program == "divread") {
-        int d = 0;
-        if (program == "posdivread") {
-            checked(
-                m, [&] { return m.one_in(3) ? 0 : -m.positive(); },
-                [&] { return d = m.positive(); });
-        } else {
-            d = m.one_in(2) ? m.positive() : -m.positive();
-            m.number(d);
-        }
-        const int ad = d < 0 ? -d : d;
-        auto refused = [&] {
+    checked(
+        m,
+        [&] {
             int v = m.any();
-            while (v % d == 0 && ad > 1)
+            while (v % by == 0)
                 v = m.any();
             return v;
-        };
-        if (ad > 1)
-            checked(m, refused, [&] { return multiple_of(m, d); });
-        else
-            m.number(d == -1 ? m.between(INT_MIN + 1, INT_MAX) : m.any());
-    } else if (program == "backlist") {
-        const int count = m.between(0, 12);
-        m.number(count);
-        for (int i = 0; i < count; i++)
-            m.number(m.any());
-    } else if (program == "bargain") {
-        checked(
-            m, [&] { return m.one_in(3) ? 0 : -m.positive(); }, [&] { return m.positive(); });
-        checked(
-            m, [&] { return m.one_in(2) ? m.between(101, INT_MAX) : m.between(INT_MIN, -1); },
-            [&] { return m.between(0, 100); });
-    } else if (program == "yearday") {
-        static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        auto outside = [&](int low, int high) {
-            return m.one_in(2) ? m.between(INT_MIN, low - 1) : m.between(high + 1, INT_MAX);
-        };
-        checked(
-            m, [&] { return outside(1900, 2009); }, [&] { return m.between(1900, 2009); });
-        int month = 0;
-        checked(
-            m, [&] { return m.one_in(2) ? m.between(-1, 0) : outside(1, 12); },
-            [&] { return month = m.between(1, 12); });
-        const int last = days[month - 1];
-        checked(
-            m, [&] { return m.one_in(2) ? last + 1 : outside(1, last); },
-            [&] { return m.between(1, last); });
-    } else if (program == "charhits") {
-        const int count = m.between(0, 8);
-        m.number(count);
-        for (int i = 0; i < count; i++)
-            m.word(m.between(1, 10));
-        m.word(1);
-    } else {
-        static const char letters[] = "ab  c\t.-xyz";
-        for (int i = m.between(0, 40); i > 0; i--)
-            m.append(std::string(1, letters[m.between(0, 10)]));
-        if (!m.one_in(5))
-            m.append("\n");
+        },
+        [&] { return m.any() / by * by; });
+}
+
+void multiples(Maker& m, int d)
+{
+    const int ad = d < 0 ? -d : d;
+    auto refused = [&] {
+        int v = m.any();
+        while (v % d == 0 && ad > 1)
+            v = m.any();
+        return v;
+    };
+    if (ad > 1)
+        checked(m, refused, [&] { return multiple_of(m, d); });
+    else
+        m.number(d == -1 ? m.between(INT_MIN + 1, INT_MAX) : m.any());
+}
+
+void make_evenread(Maker& m)
+{
+    divisible(m, 2);
+}
+
+void make_tripleread(Maker& m)
+{
+    divisible(m, 3);
+}
+
+void make_posdivread(Maker& m)
+{
+    int d = 0;
+    checked(
+        m, [&] { return m.one_in(3) ? 0 : -m.positive(); }, [&] { return d = m.positive(); });
+    multiples(m, d);
+}
+
+void make_divread(Maker& m)
+{
+    const int d = m.one_in(2) ? m.positive() : -m.positive();
+    m.number(d);
+    multiples(m, d);
+}
+
+void make_backlist(Maker& m)
+{
+    const int count = m.count();
+    m.number(count);
+    for (int i = 0; i < count; i++)
+        m.number(m.any());
+}
+
+void make_bargain(Maker& m)
+{
+    checked(
+        m, [&] { return m.one_in(3) ? 0 : -m.positive(); }, [&] { return m.positive(); });
+    checked(
+        m, [&] { return m.one_in(2) ? m.between(101, INT_MAX) : m.between(INT_MIN, -1); },
+        [&] { return m.between(0, 100); });
+}
+
+void make_yearday(Maker& m)
+{
+    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    auto outside = [&](int low, int high) {
+        return m.one_in(2) ? m.between(INT_MIN, low - 1) : m.between(high + 1, INT_MAX);
+    };
+    checked(
+        m, [&] { return outside(1900, 2009); }, [&] { return m.between(1900, 2009); });
+    int month = 0;
+    checked(
+        m, [&] { return m.one_in(2) ? m.between(-1, 0) : outside(1, 12); },
+        [&] { return month = m.between(1, 12); });
+    const int last = days[month - 1];
+    checked(
+        m, [&] { return m.one_in(2) ? last + 1 : outside(1, last); },
+        [&] { return m.between(1, last); });
+}
+
+void make_charhits(Maker& m)
+{
+    const int count = m.count();
+    m.number(count);
+    for (int i = 0; i < count; i++)
+        m.word(m.between(1, 10));
+    m.word(1);
+}
+
+void make_wordlines(Maker& m)
+{
+    static const char letters[] = "ab  c\t.-xyz\0\r\xc3";
+    for (int i = m.one_in(20) ? m.between(100, 2000) : m.between(0, 40); i > 0; i--)
+        m.append(std::string(1, letters[m.between(0, sizeof letters - 2)]));
+    if (!m.one_in(5))
+        m.append("\n");
+}
+
+struct Program
+{
+    std::string_view name;
+    std::span<const Entry> exercise;
+    std::span<const Entry> konzol; // this project's answers to what the exercise leaves open
+    void (*make)(Maker&);
+};
+
+// wordlines leaves nothing open: a line ends at its newline or at the end of input.
+constexpr Program programs[] = {
+    {"evenread", evenread_cases, evenread_konzol, make_evenread},
+    {"tripleread", tripleread_cases, tripleread_konzol, make_tripleread},
+    {"posdivread", posdivread_cases, posdivread_konzol, make_posdivread},
+    {"divread", divread_cases, divread_konzol, make_divread},
+    {"backlist", backlist_cases, backlist_konzol, make_backlist},
+    {"bargain", bargain_cases, bargain_konzol, make_bargain},
+    {"yearday", yearday_cases, yearday_konzol, make_yearday},
+    {"charhits", charhits_cases, charhits_konzol, make_charhits},
+    {"wordlines", wordlines_cases, {}, make_wordlines},
+};
+
+constexpr bool names_every_dialogue()
+{
+    if (std::size(programs) != std::size(dialogues::all))
+        return false;
+    for (std::size_t i = 0; i < std::size(programs); i++) {
+        if (programs[i].name != dialogues::all[i].name)
+            return false;
     }
-    return m.text();
+    return true;
+}
+static_assert(names_every_dialogue(), "every program has its cases, in the list's order");
+
+const Program& program_named(std::string_view name)
+{
+    for (const Program& p : programs) {
+        if (p.name == name)
+            return p;
+    }
+    throw std::invalid_argument("no cases for a program named " + std::string(name));
 }
 
 } // namespace
 
+std::vector<Case> suite(std::string_view program, bool konzol)
+{
+    const Program& p = program_named(program);
+    std::vector<Case> cases;
+    for (const Entry& e : p.exercise)
+        cases.push_back({e.name, e.made ? e.made() : std::string(e.input), false});
+    if (konzol) {
+        for (const Entry& e : p.konzol)
+            cases.push_back({std::string("konzol: ") + e.name, std::string(e.input), true});
+    }
+    return cases;
+}
+
 std::vector<Case> generated(std::string_view program, int count, std::uint64_t seed)
 {
+    const Program& p = program_named(program);
     std::vector<Case> cases;
     std::mt19937_64 seeds(seed);
     for (int i = 0; i < count; i++) {
         // The first case's seed is the one given, so that it makes that case again.
         const std::uint64_t own = i == 0 ? seed : seeds();
         Maker m(own);
-        cases.push_back({"random, seed " + std::to_string(own), make(program, m), false});
+        p.make(m);
+        cases.push_back({"random, seed " + std::to_string(own), m.text(), false});
     }
     return cases;
 }

@@ -3,6 +3,8 @@
 // reference, and the dialogue fuzzer.
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <string_view>
 
 namespace evenread {
@@ -43,7 +45,7 @@ struct Dialogue
     int (*main)();
 };
 
-// In the order of the project's list of programs.
+// In the order of the project's list of programs, which the build passes in.
 inline constexpr Dialogue all[] = {
     {"evenread", evenread::main},     {"tripleread", tripleread::main},
     {"posdivread", posdivread::main}, {"divread", divread::main},
@@ -51,6 +53,20 @@ inline constexpr Dialogue all[] = {
     {"yearday", yearday::main},       {"charhits", charhits::main},
     {"wordlines", wordlines::main},
 };
+
+inline constexpr std::string_view listed[] = {KONZOL_PROGRAMS};
+
+constexpr bool follows_the_list()
+{
+    if (std::size(all) != std::size(listed))
+        return false;
+    for (std::size_t i = 0; i < std::size(all); i++) {
+        if (all[i].name != listed[i])
+            return false;
+    }
+    return true;
+}
+static_assert(follows_the_list(), "a program is added to or removed from PROGRAMS: here too");
 
 // The state a run starts from in a fresh process: the standard streams new
 // and bargain's globals 0.

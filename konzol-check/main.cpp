@@ -8,6 +8,7 @@
 #include "konzol-check/report.hpp"
 #include "konzol-check/runner.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -322,6 +323,10 @@ void print_report(const check::Checked& c, const std::string& program, bool quie
             std::printf("  FAILED  %s: %s\n%s", c.cases[i].name.c_str(), v.why.c_str(),
                         v.detail.c_str());
     }
+    if (!quiet && std::any_of(c.verdicts.begin(), c.verdicts.end(),
+                              [](const check::Verdict& v) { return v.by_cr_alone; }))
+        std::printf("  (output that differs by a CR before each line end alone is a Windows "
+                    "program's: --crlf takes CRLF as LF)\n");
     std::printf("%s: %zu of %zu cases passed\n", program.c_str(), passed(c), c.cases.size());
 }
 

@@ -72,14 +72,44 @@ std::string escaped(std::string_view text)
 
 } // namespace
 
+namespace {
+
+// What of a line is shown at most, from near its first difference.
+constexpr std::size_t shown_bytes = 160;
+
+// The line's bytes from near from, with how many are left out on each side.
+std::string part(std::string_view line, std::size_t from)
+{
+    const std::size_t start = from < shown_bytes / 2 ? 0 : from - shown_bytes / 4;
+    std::string s = start > 0 ? "(" + std::to_string(start) + " bytes) " : std::string();
+    s += visible(line.substr(start, shown_bytes));
+    if (start + shown_bytes < line.size())
+        s += " (" + std::to_string(line.size() - start - shown_bytes) + " bytes more)";
+    return s;
+}
+
+} // namespace
+
+std::string shown_lines(std::string_view text, std::size_t head, std::size_t tail)
+{
+    if (text.empty())
+        return "      (none)\n";
+    const std::vector<std::string_view> lines = lines_of(text);
+    std::string s;
+    for (std::size_t i = 0; i < lines.size(); i++) {
+        if (i == head && lines.size() > head + tail + 1) {
+            s += "      (" + std::to_string(lines.size() - head - tail) + " lines more)\n";
+            i = lines.size() - tail - 1;
+            continue;
+        }
+        s += "      " + part(lines[i], 0) + "\n";
+    }
+    return s;
+}
+
 std::string shown_input(std::string_view input)
 {
-    if (input.empty())
-        return "      (none)\n";
-    std::string s;
-    for (const std::string_view line : lines_of(input))
-        s += "      " + visible(line) + "\n";
-    return s;
+    return shown_lines(input, 12, 2);
 }
 
 std::string difference(std::string_view expected, std::string_view actual)
@@ -95,11 +125,17 @@ std::string difference(std::string_view expected, std::string_view actual)
     const std::size_t shown = 4;
     for (std::size_t i = first; i < first + shown && (i < want.size() || i < got.size()); i++) {
         const std::string number = std::to_string(i + 1);
-        s += "      line " + number +
-             " expected: " + (i < want.size() ? visible(want[i]) : std::string("(nothing more)")) +
-             "\n";
+        // Long lines from near where they part.
+        std::size_t from = 0;
+        if (i < want.size() && i < got.size())
+            from = static_cast<std::size_t>(
+                std::mismatch(want[i].begin(), want[i].end(), got[i].begin(), got[i].end()).first -
+                want[i].begin());
+        s += "      line " + number + " expected: " +
+             (i < want.size() ? part(want[i], from) : std::string("(nothing more)")) + "\n";
         s += std::string(14 + number.size(), ' ') +
-             "actual: " + (i < got.size() ? visible(got[i]) : std::string("(nothing more)")) + "\n";
+             "actual: " + (i < got.size() ? part(got[i], from) : std::string("(nothing more)")) +
+             "\n";
     }
     if (first + shown < std::max(want.size(), got.size()))
         s += "      ...\n";

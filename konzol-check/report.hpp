@@ -16,11 +16,16 @@ namespace check {
 // ASCII; the expected line is then the literal that writes it.
 std::string visible(std::string_view bytes);
 
-// The input, one line of it per row, indented.
+// The text, one line of it per row, indented, each row at most a few
+// hundred bytes; beyond head lines only the last tail, with how many more
+// there were.
+std::string shown_lines(std::string_view text, std::size_t head, std::size_t tail);
+
+// A case's input, as shown_lines shows it.
 std::string shown_input(std::string_view input);
 
 // Expected against actual from the first line that differs, a few lines on,
-// or empty where they are equal.
+// or empty where they are equal; a long line from near its first difference.
 std::string difference(std::string_view expected, std::string_view actual);
 
 struct Checked

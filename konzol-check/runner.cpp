@@ -61,7 +61,7 @@ void hand_rest(Running& r)
     r.input_ended = true;
 }
 
-void step(Running& r, const Settings& settings)
+void step(Running& r, const Settings& settings, Clock::time_point now)
 {
     if (r.input_ended)
         return;
@@ -69,24 +69,24 @@ void step(Running& r, const Settings& settings)
         hand_rest(r);
         return;
     }
-    const std::vector<std::size_t>& shown = r.expected->shown;
     while (r.next <= r.lines.size()) {
         // Past the waits the program makes: typed ahead, never read by it.
-        if (r.next >= shown.size()) {
+        if (r.next >= r.expected->shown.size()) {
             hand_rest(r);
             return;
         }
         // Output that already differs is judged at the end: no use waiting.
         std::string made;
-        const std::string_view now = normal(r.child->out(), settings.crlf, false, made);
-        const std::string_view due = std::string_view(r.expected->out).substr(0, shown[r.next]);
-        if (now.size() < due.size() && due.starts_with(now) && !r.child->ended()) {
-            if (Clock::now() < r.deadline)
+        const std::string_view shown = normal(r.child->out(), settings.crlf, false, made);
+        const std::string_view due =
+            std::string_view(r.expected->out).substr(0, r.expected->shown[r.next]);
+        if (shown.size() < due.size() && due.starts_with(shown) && !r.child->ended()) {
+            if (now < r.deadline)
                 return;
             r.late = r.next;
-            r.shown_then = std::string(now);
+            r.shown_then = std::string(shown);
             // The rest of the case has a time of its own.
-            r.deadline = Clock::now() + settings.timeout;
+            r.deadline = now + settings.timeout;
             hand_rest(r);
             return;
         }
@@ -95,7 +95,20 @@ void step(Running& r, const Settings& settings)
             return;
         }
         r.child->give(r.lines[r.next++]);
+        // A last line without its end: a program that reads whole lines
+        // cannot know it is whole before the input ends, as at a terminal
+        // after Ctrl-D; what it writes then is judged at the end.
+        if (r.next == r.lines.size() && !r.lines.back().ends_with('\n')) {
+            hand_rest(r);
+            return;
+        }
     }
+}
+
+std::string crlf_as_lf(std::string_view out)
+{
+    std::string made;
+    return std::string(normal(std::string(out), true, true, made));
 }
 
 Verdict judge(const Running& r, const Case& c, const Settings& settings)
@@ -107,11 +120,16 @@ Verdict judge(const Running& r, const Case& c, const Settings& settings)
     const std::string_view out = normal(r.child->out(), settings.crlf, true, made);
     const std::string input = "    input:\n" + shown_input(c.input);
     const std::string diff = difference(e.out, out);
+    // How it ended, where that is not how the program ends: beside any
+    // other reason, since a crash often comes after the output matched.
+    const bool ended_right = r.child->ending() == Ending{false, e.status};
+    const std::string ending =
+        ended_right || r.timed_out ? std::string() : "; " + describe(r.child->ending());
     auto with_output = [&](std::string why) {
         v.why = std::move(why);
         v.detail = input + (diff.empty() ? std::string() : "    standard output:\n" + diff);
         if (!r.child->err().empty())
-            v.detail += "    standard error:\n" + shown_input(r.child->err().substr(0, 400));
+            v.detail += "    standard error:\n" + shown_lines(r.child->err(), 6, 6);
     };
     const std::string mib = std::to_string(settings.output_limit >> 20) + " MiB";
     if (r.child->out().size() > settings.output_limit) {
@@ -123,8 +141,9 @@ Verdict judge(const Running& r, const Case& c, const Settings& settings)
     } else if (!diff.empty()) {
         const auto same = std::mismatch(e.out.begin(), e.out.end(), out.begin(), out.end());
         const auto first = std::count(e.out.begin(), same.first, '\n') + 1;
-        with_output("standard output differs from line " + std::to_string(first));
-    } else if (!(r.child->ending() == Ending{false, e.status})) {
+        with_output("standard output differs from line " + std::to_string(first) + ending);
+        v.by_cr_alone = !settings.crlf && e.out == crlf_as_lf(out);
+    } else if (!ended_right) {
         with_output(describe(r.child->ending()) + ", not exit status " + std::to_string(e.status));
     } else if (r.late) {
         const std::size_t k = *r.late;
@@ -151,7 +170,20 @@ std::vector<Verdict> run_cases(const std::vector<std::string>& command,
     std::vector<Verdict> verdicts(cases.size());
     std::vector<Running> running;
     std::size_t next = 0;
+    Clock::time_point last = Clock::now();
     while (next < cases.size() || !running.empty()) {
+        // A turn takes a wait of at most 50 ms and some work. A longer one
+        // is a time the checker itself did not run (stopped by Ctrl-Z, or
+        // starved), which no case is charged for.
+        Clock::time_point now = Clock::now();
+        const auto stalled = now - last - std::chrono::milliseconds(250);
+        if (stalled > Clock::duration::zero()) {
+            for (Running& r : running) {
+                r.started += stalled;
+                r.deadline += stalled;
+            }
+        }
+        last = now;
         while (next < cases.size() && running.size() < static_cast<std::size_t>(settings.jobs)) {
             auto child = Child::start(command, error);
             if (!child)
@@ -161,17 +193,17 @@ std::vector<Verdict> run_cases(const std::vector<std::string>& command,
             r.child = std::move(child);
             r.lines = lines_of(cases[next].input);
             r.expected = &expected[next];
-            r.started = Clock::now();
+            r.started = now = Clock::now();
             r.deadline = r.started + settings.timeout;
             next++;
         }
         for (Running& r : running) {
             r.child->take(settings.output_limit);
-            step(r, settings);
+            step(r, settings, now);
             if (r.child->out().size() > settings.output_limit ||
                 r.child->err().size() > settings.output_limit) {
                 r.child->kill();
-            } else if (r.input_ended && !r.child->done() && Clock::now() >= r.deadline) {
+            } else if (r.input_ended && !r.child->done() && now >= r.deadline) {
                 // Past its time; or ended, with something it started still
                 // holding its output. (A deadline met while a prompt is
                 // awaited has ended the input and given the rest a time.)

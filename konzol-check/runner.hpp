@@ -27,6 +27,7 @@ struct Verdict
     std::string why;    // one line: what failed
     std::string detail; // the input, and expected against actual
     double seconds = 0;
+    bool by_cr_alone = false; // the output differs by a CR before each line end alone
 };
 
 // One verdict per case, in the cases' order; none, with the reason in error,

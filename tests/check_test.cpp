@@ -2,12 +2,14 @@
 // here as a learner writes them (check_fixtures/), right and with one fault
 // each, judged as a learner and a teacher would run it.
 #include "harness.hpp"
+#include "sanitized.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
@@ -88,19 +90,45 @@ TEST(CheckOwnPrograms, EachPassesItsWholeSuite)
     }
 }
 
-// A plain textbook solution, right, passes the default suite and generated cases.
+// A plain textbook solution, right, passes the default suite and generated
+// cases, whether it reads with iostreams, with scanf or a whole line at a
+// time (which answers a last line without its end only when the input ends).
 TEST(CheckTextbook, RightSolutionsPass)
 {
     SKIP_UNDER_WINE();
-    for (const char* program : {"evenread", "yearday", "charhits", "wordlines"}) {
-        SCOPED_TRACE(program);
-        const harness::Result r = check({"--random", "60", program, fixture(program)});
-        const Score s = score(r.out, program);
+    const struct
+    {
+        const char* program;
+        const char* fixture;
+    } solutions[] = {
+        {"evenread", "evenread"},   {"evenread", "evenread_lines"}, {"backlist", "backlist"},
+        {"bargain", "bargain"},     {"yearday", "yearday"},         {"charhits", "charhits"},
+        {"wordlines", "wordlines"},
+    };
+    for (const auto& solution : solutions) {
+        SCOPED_TRACE(solution.fixture);
+        const harness::Result r =
+            check({"--random", "100", solution.program, fixture(solution.fixture)});
+        const Score s = score(r.out, solution.program);
         EXPECT_EQ(r.status, 0) << r.out << r.err;
-        EXPECT_GE(s.of, 70);
+        EXPECT_GE(s.of, 110);
         EXPECT_EQ(s.passed, s.of) << r.out;
         EXPECT_EQ(r.out.find("FAILED"), std::string::npos) << r.out;
     }
+}
+
+// A script that reads a line at a time, in Python, as a learner may hand it in.
+TEST(CheckTextbook, APythonSolutionPasses)
+{
+    SKIP_UNDER_WINE();
+    if (std::system("python3 -c '' 2>/dev/null") != 0)
+        GTEST_SKIP() << "python3 is not installed";
+    const harness::Result r = check(
+        {"--random", "100", "yearday", "python3", std::string(FIXTURE_SOURCE_DIR) + "/yearday.py"});
+    const Score s = score(r.out, "yearday");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_GE(s.of, 120);
+    EXPECT_EQ(s.passed, s.of) << r.out;
 }
 
 // Each fault fails with its reason and the first difference, and the check
@@ -161,7 +189,9 @@ TEST(CheckFaults, FailWithTheFirstDifference)
     standard output:
       line 1 expected: "A bekerdezett paros szam: 0\n"
                actual: "A bekerdezett paros szam: 0\r\n"
-)"}},
+)",
+          "  (output that differs by a CR before each line end alone is a Windows program's: "
+          "--crlf takes CRLF as LF)\nevenread: 0 of 15 cases passed\n"}},
         {"CRLF output with --crlf",
          {"--crlf", "evenread", "evenread_crlf"},
          0,
@@ -194,6 +224,59 @@ TEST(CheckFaults, FailWithTheFirstDifference)
          {"evenread", "evenread_exit_1"},
          1,
          {"  FAILED  0 is even: exit status 1, not exit status 0\n", "evenread: 0 of "}},
+        {"an array of 100 for a count of 1000",
+         {"backlist", "backlist_fixed_array"},
+         1,
+         {"  FAILED  a thousand elements: ", "  passed  numbers from 9 to 10\n"}},
+        {"an array of 50 words for a count of 1000",
+         {"charhits", "charhits_fixed_array"},
+         1,
+         {"  FAILED  a thousand words: ", "  passed  twelve words\n"}},
+        {"strchr, which finds the NUL that ends every word",
+         {"charhits", "charhits_strchr"},
+         1,
+         {R"(  FAILED  the character NUL: standard output differs from line 5
+    input:
+      "2\n"
+      "ab\n"
+      "c\x00d\n"
+      "\x00\n"
+    standard output:
+      line 5 expected: "1"
+               actual: "2"
+)",
+          "  passed  bytes above 127\n"}},
+        {"101 taken as a percentage",
+         {"bargain", "bargain_percent_101"},
+         1,
+         {R"(  FAILED  101 dropped, then a percentage not worth it: standard output differs from line 1
+    input:
+      "5\n"
+      "101\n"
+      "50\n"
+    standard output:
+      line 1 expected: (nothing more)
+               actual: "megeri\n"
+)",
+          "bargain: 20 of 21 cases passed\n"}},
+        {"pieces written as C strings, which end at a NUL",
+         {"wordlines", "wordlines_c_str"},
+         1,
+         {R"(
+      line 2 expected: "a\x00b \n"
+               actual: "a\n"
+)",
+          "  passed  bytes above 127\n"}},
+        {"a CR before the line end dropped",
+         {"wordlines", "wordlines_drop_cr"},
+         1,
+         {R"(  FAILED  a CR in the line and before its end: standard output differs from line 3
+    input:
+      "a\rb c\r\n"
+    standard output:
+      line 3 expected: "c\r\n"
+               actual: "c\n"
+)"}},
     };
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.shows);
@@ -206,6 +289,57 @@ TEST(CheckFaults, FailWithTheFirstDifference)
                                                            << text << "\nin:\n"
                                                            << r.out;
     }
+}
+
+// A time the checker itself was stopped (Ctrl-Z, then fg) is no case's: a
+// right program that takes a while over each value still passes.
+TEST(CheckFaults, AStoppedCheckerChargesNoCase)
+{
+    SKIP_UNDER_WINE();
+    const harness::TempFile report("");
+    const std::string path = harness::path_of("konzol-check"), slow = fixture("evenread_slow");
+    const char* argv[] = {path.c_str(), "--timeout", "5", "evenread", slow.c_str(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, report.path(), O_WRONLY, 0);
+    pid_t pid = -1;
+    ASSERT_EQ(::posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ),
+              0);
+    posix_spawn_file_actions_destroy(&actions);
+    // Stopped while its first cases run, each waiting on the program.
+    ::usleep(500000);
+    ::kill(pid, SIGSTOP);
+    ::sleep(6);
+    ::kill(pid, SIGCONT);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    std::ifstream in(report.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text.str();
+    EXPECT_NE(text.str().find("evenread: 15 of 15 cases passed\n"), std::string::npos)
+        << text.str();
+}
+
+// Whatever a program writes, the report shows some bytes of a line and says
+// how many more there were, and the checker's memory stays small.
+TEST(CheckBounds, AMillionNulsMakeASmallReport)
+{
+    SKIP_UNDER_WINE();
+    const harness::Result r = check({"evenread", fixture("evenread_nuls")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_LT(r.out.size(), 32u * 1024) << r.out.substr(0, 4000);
+    std::string line = R"(               actual: ")";
+    for (int i = 0; i < 160; i++)
+        line += "\\x00";
+    line += "\" (999887 bytes more)\n";
+    EXPECT_NE(r.out.find(line), std::string::npos) << r.out.substr(0, 4000);
+    if (harness::sanitized())
+        return;
+    const harness::Result many =
+        check({"--quiet", "--random", "300", "evenread", fixture("evenread_nuls")});
+    EXPECT_EQ(many.out, "evenread: 0 of 315 cases passed\n");
+    EXPECT_LT(many.peak_kib, 64 * 1024);
 }
 
 // A command with arguments, as an interpreter is given its script.

@@ -1,12 +1,20 @@
-// backlist as a learner writes it with C's stdio: right, but its prompts
-// wait in stdio's buffer while standard output is a pipe.
+// backlist as a learner writes it with C's stdio. UNFLUSHED leaves the
+// prompts in stdio's buffer while standard output is a pipe; FIXED_ARRAY
+// declares an array of 100 for any count.
 #include <cstdio>
 #include <cstdlib>
+
+#ifdef UNFLUSHED
+#define FLUSH()
+#else
+#define FLUSH() fflush(stdout)
+#endif
 
 void beker(int* v, int x)
 {
     for (int i = 0; i < x; i++) {
         printf("tomb[%d]=\n", i + 1);
+        FLUSH();
         scanf("%d", &v[i]);
     }
 }
@@ -21,11 +29,18 @@ int main()
 {
     int elemszam;
     printf("adja meg hany elemu legyen a tomb\n");
+    FLUSH();
     scanf("%d", &elemszam);
+#ifdef FIXED_ARRAY
+    int tomb[100];
+#else
     int* tomb = (int*)malloc(sizeof(int) * (elemszam > 0 ? elemszam : 1));
+#endif
     beker(tomb, elemszam);
     kiir(tomb, elemszam);
     printf("Hello world!\n");
+#ifndef FIXED_ARRAY
     free(tomb);
+#endif
     return 0;
 }

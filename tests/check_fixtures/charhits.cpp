@@ -1,4 +1,7 @@
-// charhits as a learner writes it from the exercise, with a new array.
+// charhits as a learner writes it from the exercise, with a new array;
+// FIXED_ARRAY declares 50 words for any count, STRCHR looks for the
+// character with C's strchr.
+#include <cstring>
 #include <iostream>
 #include <string>
 using namespace std;
@@ -13,10 +16,14 @@ void beker(string* v, int x)
 
 bool VanX(string s, char k)
 {
+#ifdef STRCHR
+    return strchr(s.c_str(), k) != NULL;
+#else
     unsigned j = 0;
     while (j < s.length() && s[j] != k)
         j++;
     return j < s.length();
+#endif
 }
 
 int main()
@@ -24,7 +31,11 @@ int main()
     int elemszam;
     cout << "adja meg hany elemu legyen a tomb" << endl;
     cin >> elemszam;
+#ifdef FIXED_ARRAY
+    string tomb[50];
+#else
     string* tomb = new string[elemszam];
+#endif
     beker(tomb, elemszam);
     cout << "adja meg a vizsgalando karaktert" << endl;
     char c;
@@ -34,6 +45,8 @@ int main()
         if (VanX(tomb[i], c))
             db++;
     cout << db;
+#ifndef FIXED_ARRAY
     delete[] tomb;
+#endif
     return 0;
 }

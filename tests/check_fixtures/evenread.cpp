@@ -1,8 +1,9 @@
 // evenread as a learner writes it from the exercise, with iostreams; each
-// macro puts in one fault that konzol-check must find.
+// macro puts in one fault that konzol-check must find, or, SLOW, a pace.
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 #include <thread>
 using namespace std;
 
@@ -12,10 +13,23 @@ using namespace std;
 #define ENDL endl
 #endif
 
+// Reads a value; SLOW takes a tenth of a second over each.
+void beolvas(int& paros)
+{
+    cin >> paros;
+#ifdef SLOW
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+#endif
+}
+
 int bekerdezes()
 {
     int paros;
-    cin >> paros;
+#ifdef NULS
+    // A million NULs and no line end: a report bounded whatever is written.
+    cout << string(1000000, '\0');
+#endif
+    beolvas(paros);
     while (paros % 2 != 0) {
 #if defined(HANG)
         // A wait that nothing ends, however fast the machine: a counting loop
@@ -31,7 +45,7 @@ int bekerdezes()
 #else
         cout << "Ez a progi csak paros szamokat enged beolvasni" << ENDL;
 #endif
-        cin >> paros;
+        beolvas(paros);
     }
     return paros;
 }
