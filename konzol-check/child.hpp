@@ -66,6 +66,10 @@ class Child
     Ending ending_;
 };
 
+// Ends what the children started that outlived them, where the system lets
+// the checker find it (on Linux).
+void end_leftovers();
+
 // Waits until one of the children may have something to take, or has ended,
 // or until the time.
 void wait_for(std::span<Child* const> children, Clock::time_point until);

@@ -1,5 +1,8 @@
 // Children on POSIX: posix_spawnp, non-blocking pipes and poll. Each child
-// leads a process group of its own, so that what it starts ends with it.
+// leads a process group of its own, so that what it starts ends with it; on
+// Linux the checker is a child subreaper besides, so that what leaves the
+// group (setsid, setpgid) comes back to it as its child once its parent
+// ends, and ends then.
 #include "konzol-check/child.hpp"
 
 #include <algorithm>
@@ -11,6 +14,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 extern char** environ;
 
@@ -44,14 +50,90 @@ void note_group(pid_t pid, pid_t was)
     }
 }
 
+bool running_child(pid_t pid)
+{
+    for (const volatile std::sig_atomic_t& g : groups) {
+        if (g == pid)
+            return true;
+    }
+    return false;
+}
+
+// Ends every child of the checker that is no running case's, and what comes
+// to it as they end. Only system calls, as a signal handler calls it.
+bool end_strays()
+{
+    bool found = false;
+#ifdef __linux__
+    char path[64] = "/proc/self/task/";
+    std::size_t at = 16;
+    char digits[16];
+    std::size_t n = 0;
+    for (pid_t p = ::getpid(); p > 0; p /= 10)
+        digits[n++] = static_cast<char>('0' + p % 10);
+    while (n > 0)
+        path[at++] = digits[--n];
+    for (const char c : std::string_view("/children"))
+        path[at++] = c;
+    path[at] = '\0';
+    for (int round = 0; round < 1000; round++) {
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return found;
+        char list[4096];
+        const ssize_t got = ::read(fd, list, sizeof list);
+        ::close(fd);
+        bool more = false;
+        pid_t pid = 0;
+        for (ssize_t i = 0; i < got; i++) {
+            if (list[i] >= '0' && list[i] <= '9') {
+                pid = pid * 10 + (list[i] - '0');
+                continue;
+            }
+            if (pid > 0 && !running_child(pid)) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+                more = found = true;
+            }
+            pid = 0;
+        }
+        if (!more)
+            break;
+    }
+#endif
+    return found;
+}
+
 extern "C" void end_children(int signal)
 {
     for (const volatile std::sig_atomic_t& g : groups) {
         if (g > 0)
             ::kill(-static_cast<pid_t>(g), SIGKILL);
     }
+    end_strays();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
+}
+
+// The signals that end the checker end the children first; one ignored when
+// the checker started (nohup) stays ignored.
+void prepare_once()
+{
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+    // A child's SIGPIPE is its own; the checker's would end it when a child
+    // stops reading.
+    std::signal(SIGPIPE, SIG_IGN);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction was = {};
+        if (::sigaction(s, nullptr, &was) == 0 && was.sa_handler != SIG_IGN)
+            std::signal(s, end_children);
+    }
+#ifdef __linux__
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+#endif
 }
 
 void close_fd(int& fd)
@@ -109,11 +191,7 @@ std::string describe(const Ending& ending)
 
 std::unique_ptr<Child> Child::start(const std::vector<std::string>& command, std::string& error)
 {
-    // A child's SIGPIPE is its own; the checker's would end it when a child
-    // stops reading.
-    std::signal(SIGPIPE, SIG_IGN);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP})
-        std::signal(s, end_children);
+    prepare_once();
     int in[2], out[2], err[2];
     if (::pipe2(in, O_CLOEXEC) != 0) {
         error = std::strerror(errno);
@@ -149,7 +227,7 @@ std::unique_ptr<Child> Child::start(const std::vector<std::string>& command, std
     // No interruption between the start and the note of its group.
     sigset_t ending, was;
     sigemptyset(&ending);
-    for (const int e : {SIGINT, SIGTERM, SIGHUP})
+    for (const int e : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
         sigaddset(&ending, e);
     ::sigprocmask(SIG_BLOCK, &ending, &was);
     const int failed =
@@ -216,6 +294,7 @@ void Child::take(std::size_t limit)
         // Whatever it started and left holding the pipes ends with it.
         ::kill(-system_->pid, SIGKILL);
         note_group(0, system_->pid);
+        end_strays();
         drain(system_->out, out_, limit);
         drain(system_->err, err_, limit);
     }
@@ -235,10 +314,18 @@ void Child::kill()
     while (::waitpid(system_->pid, &raw, 0) < 0 && errno == EINTR) {
     }
     note_group(0, system_->pid);
+    end_strays();
     ended_ = true;
     ending_ = {true, SIGKILL};
     close_fd(system_->out);
     close_fd(system_->err);
+}
+
+void end_leftovers()
+{
+    // A moment for the groups just ended to hand what left them over.
+    ::usleep(5000);
+    end_strays();
 }
 
 void wait_for(std::span<Child* const> children, Clock::time_point until)

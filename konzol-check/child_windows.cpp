@@ -195,6 +195,8 @@ void Child::kill()
     close_handle(system_->err);
 }
 
+void end_leftovers() {}
+
 void wait_for(std::span<Child* const>, Clock::time_point until)
 {
     const auto now = Clock::now();

@@ -54,9 +54,6 @@ std::size_t passed(const check::Checked& c);
 int main(int argc, char** argv)
 {
     Options options = parse(argc, argv);
-    std::FILE* junit = nullptr;
-    if (options.junit != nullptr && (junit = std::fopen(options.junit, "w")) == nullptr)
-        fail(std::string("cannot write ") + options.junit + ": " + std::strerror(errno));
     const std::vector<check::Case> cases = cases_of(options);
     std::vector<check::Expected> expected;
     for (const check::Case& c : cases)
@@ -80,9 +77,14 @@ int main(int argc, char** argv)
                     static_cast<unsigned long long>(*options.seed));
     if (!one)
         print_table(checked, options.program);
-    if (junit != nullptr) {
+    // Opened only now: no command ran with it open, and one that could not
+    // start leaves an earlier file as it was.
+    if (options.junit != nullptr) {
+        std::FILE* junit = std::fopen(options.junit, "w");
+        if (junit == nullptr)
+            fail(std::string("cannot write ") + options.junit + ": " + std::strerror(errno));
         check::write_junit(junit, options.program, checked);
-        if (std::fclose(junit) != 0)
+        if (std::ferror(junit) || std::fclose(junit) != 0)
             fail(std::string("cannot write ") + options.junit + ": " + std::strerror(errno));
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout))

@@ -46,10 +46,48 @@ std::string visible(std::string_view bytes)
 
 namespace {
 
+// The length of the UTF-8 sequence at the start of text that XML can hold,
+// or 0.
+std::size_t xml_character(std::string_view text)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char b = byte(0);
+    if (b < 0x80)
+        return b >= 0x20 || b == '\t' || b == '\n' || b == '\r' ? 1 : 0;
+    const std::size_t n = b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : b >= 0xc2 ? 2 : 0;
+    if (n == 0 || b > 0xf4 || text.size() < n)
+        return 0;
+    char32_t c = b & (0x7f >> n);
+    for (std::size_t i = 1; i < n; i++) {
+        if ((byte(i) & 0xc0) != 0x80)
+            return 0;
+        c = c << 6 | (byte(i) & 0x3f);
+    }
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    const bool allowed = c >= least[n] && c <= 0x10ffff && !(c >= 0xd800 && c <= 0xdfff) &&
+                         c != 0xfffe && c != 0xffff;
+    return allowed ? n : 0;
+}
+
+// The text as XML's character data or an attribute's value: what XML cannot
+// hold, a control byte or bytes that are no UTF-8, written as visible writes it.
 std::string escaped(std::string_view text)
 {
+    static const char hex[] = "0123456789abcdef";
     std::string s;
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); i++) {
+        const char c = text[i];
+        const std::size_t n = xml_character(text.substr(i));
+        if (n == 0) {
+            const auto u = static_cast<unsigned char>(c);
+            s += std::string("\\x") + hex[u >> 4] + hex[u & 15];
+            continue;
+        }
+        if (n > 1) {
+            s += text.substr(i, n);
+            i += n - 1;
+            continue;
+        }
         switch (c) {
         case '&':
             s += "&amp;";
@@ -159,7 +197,7 @@ void write_junit(std::FILE* file, std::string_view program, const std::vector<Ch
                          "  <testsuite name=\"%s\" tests=\"1\" failures=\"0\" errors=\"1\">\n"
                          "    <testcase classname=\"%s\" name=\"start\">"
                          "<error message=\"%s\"/></testcase>\n  </testsuite>\n",
-                         suite.c_str(), escaped(program).c_str(), escaped(c.error).c_str());
+                         suite.c_str(), suite.c_str(), escaped(c.error).c_str());
             continue;
         }
         std::fprintf(file,
@@ -168,7 +206,7 @@ void write_junit(std::FILE* file, std::string_view program, const std::vector<Ch
         for (std::size_t i = 0; i < c.cases.size(); i++) {
             const Verdict& v = c.verdicts[i];
             std::fprintf(file, "    <testcase classname=\"%s\" name=\"%s\" time=\"%.3f\"",
-                         escaped(program).c_str(), escaped(c.cases[i].name).c_str(), v.seconds);
+                         suite.c_str(), escaped(c.cases[i].name).c_str(), v.seconds);
             if (v.passed) {
                 std::fprintf(file, "/>\n");
                 continue;

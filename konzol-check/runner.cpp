@@ -186,8 +186,11 @@ std::vector<Verdict> run_cases(const std::vector<std::string>& command,
         last = now;
         while (next < cases.size() && running.size() < static_cast<std::size_t>(settings.jobs)) {
             auto child = Child::start(command, error);
-            if (!child)
+            if (!child) {
+                running.clear();
+                end_leftovers();
                 return {};
+            }
             Running& r = running.emplace_back();
             r.index = next;
             r.child = std::move(child);
@@ -228,6 +231,7 @@ std::vector<Verdict> run_cases(const std::vector<std::string>& command,
         if (!running.empty())
             wait_for(children, until);
     }
+    end_leftovers();
     return verdicts;
 }
 

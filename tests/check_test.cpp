@@ -7,15 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <spawn.h>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -396,6 +400,19 @@ namespace {
 // entity; counts the elements named name.
 testing::AssertionResult well_formed(std::string_view xml, std::string_view name, int& count)
 {
+    // Only characters XML holds: no control byte but tab and line ends, and UTF-8.
+    for (std::size_t i = 0; i < xml.size(); i++) {
+        const auto b = static_cast<unsigned char>(xml[i]);
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r')
+            return testing::AssertionFailure() << "control byte at " << i;
+        const std::size_t n = b < 0x80 ? 1 : b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : b >= 0xc2 ? 2 : 0;
+        bool whole = n > 0 && b <= 0xf4 && i + n <= xml.size();
+        for (std::size_t k = 1; whole && k < n; k++)
+            whole = (static_cast<unsigned char>(xml[i + k]) & 0xc0) == 0x80;
+        if (!whole)
+            return testing::AssertionFailure() << "no UTF-8 at " << i;
+        i += n - 1;
+    }
     auto entities_ok = [](std::string_view text) {
         for (std::size_t at = text.find('&'); at != text.npos; at = text.find('&', at + 1)) {
             bool known = false;
@@ -480,6 +497,44 @@ TEST(CheckReport, JUnitFileIsWellFormed)
         << xml;
 }
 
+// The JUnit file is written once all has run: a command that writes to every
+// descriptor it was given cannot touch it, a command named by any bytes is
+// escaped, each case's class names its command, and a command that cannot
+// start leaves an earlier file as it was.
+TEST(CheckReport, JUnitFileIsWrittenWholeAtTheEnd)
+{
+    SKIP_UNDER_WINE();
+    const harness::TempFile junit("an earlier file\n");
+    auto text = [&] {
+        std::ifstream in(junit.path());
+        std::stringstream t;
+        t << in.rdbuf();
+        return t.str();
+    };
+    const harness::Result none = check({"--junit", junit.path(), "evenread", "/nonexistent/x"});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(text(), "an earlier file\n");
+
+    const std::string right = fixture("evenread");
+    const harness::Result r = check(
+        {"--junit", junit.path(), "evenread", "sh", "-c",
+         "for fd in 3 4 5 6 7 8 9; do echo '<junk' >&$fd; done 2>/dev/null; exec \"$0\"", right});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    int cases = 0;
+    EXPECT_TRUE(well_formed(text(), "testcase", cases)) << text();
+    EXPECT_EQ(cases, 15);
+
+    const harness::Result odd =
+        check({"--junit", junit.path(), "--each", "evenread", right, "/nonexistent/a\x01\xff"});
+    EXPECT_TRUE(well_formed(text(), "testcase", cases)) << text();
+    EXPECT_EQ(cases, 16);
+    EXPECT_NE(text().find("classname=\"evenread: " + right + "\" name=\"0 is even\""),
+              std::string::npos)
+        << text();
+    EXPECT_NE(text().find("name=\"evenread: /nonexistent/a\\x01\\xff\""), std::string::npos)
+        << text();
+}
+
 // A generated case that fails names its seed, and that seed alone makes it
 // again.
 TEST(CheckReport, AGeneratedCaseIsMadeAgainFromItsSeed)
@@ -529,36 +584,110 @@ TEST(CheckManualPage, RendersAndDescribesEveryOption)
     EXPECT_GE(options, 11u);
 }
 
-// Interrupted, as by Ctrl-C at a terminal, the checker ends the programs it
-// started (groups of their own, which the terminal's signal does not reach)
-// and then itself.
-TEST(CheckReport, AnInterruptEndsTheProgramsItStarted)
+namespace {
+
+// How many processes run the program at path, or have marker in their command line.
+int processes(const std::string& path, const std::string& marker = "")
 {
-    SKIP_UNDER_WINE();
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+        std::error_code error;
+        if (!path.empty() && std::filesystem::read_symlink(e.path() / "exe", error) == path)
+            n++;
+        std::ifstream in(e.path() / "cmdline");
+        std::stringstream text;
+        text << in.rdbuf();
+        if (!marker.empty() && text.str().find(marker) != std::string::npos)
+            n++;
+    }
+    return n;
+}
+
+// The checker on the hanging fixture, started with the signals given ignored.
+pid_t start_on_hang(std::initializer_list<int> ignored)
+{
     const std::string hang = fixture("evenread_hang");
     const std::string path = harness::path_of("konzol-check");
     const char* argv[] = {path.c_str(), "--timeout", "60", "evenread", hang.c_str(), nullptr};
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigfillset(&defaults);
+    for (const int s : ignored) {
+        std::signal(s, SIG_IGN);
+        sigdelset(&defaults, s);
+    }
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    ASSERT_EQ(::posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ), 0);
-    // The hanging cases' programs, each waiting on its 7.
-    auto hanging = [&] {
-        int n = 0;
-        for (const auto& e : std::filesystem::directory_iterator("/proc")) {
-            std::error_code error;
-            n += std::filesystem::read_symlink(e.path() / "exe", error) == hang ? 1 : 0;
-        }
-        return n;
-    };
-    for (int i = 0; i < 500 && hanging() == 0; i++)
+    const int failed =
+        ::posix_spawn(&pid, argv[0], nullptr, &attributes, const_cast<char**>(argv), environ);
+    posix_spawnattr_destroy(&attributes);
+    for (const int s : ignored)
+        std::signal(s, SIG_DFL);
+    EXPECT_EQ(failed, 0);
+    // Each of the hanging cases' programs waits on its 7.
+    for (int i = 0; i < 500 && processes(hang) == 0; i++)
         ::usleep(10000);
-    ASSERT_GT(hanging(), 0);
+    EXPECT_GT(processes(hang), 0);
+    return pid;
+}
+
+} // namespace
+
+// Ended by a signal, as by Ctrl-C or Ctrl-\ at a terminal, the checker ends
+// the programs it started (groups of their own, which the terminal's signal
+// does not reach) and then itself, by the same signal.
+TEST(CheckSignals, ASignalEndsTheProgramsItStarted)
+{
+    SKIP_UNDER_WINE();
+    const rlimit no_core = {0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(::strsignal(signal));
+        const pid_t pid = start_on_hang({});
+        ::kill(pid, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        for (int i = 0; i < 100 && processes(fixture("evenread_hang")) > 0; i++)
+            ::usleep(10000);
+        EXPECT_EQ(processes(fixture("evenread_hang")), 0);
+    }
+}
+
+// Started with SIGHUP and SIGINT ignored, as nohup starts it, the checker
+// goes on when they come.
+TEST(CheckSignals, ASignalIgnoredAtTheStartStaysIgnored)
+{
+    SKIP_UNDER_WINE();
+    const pid_t pid = start_on_hang({SIGHUP, SIGINT});
+    ::kill(pid, SIGHUP);
     ::kill(pid, SIGINT);
+    ::usleep(300000);
     int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0);
+    ::kill(pid, SIGTERM);
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
-    for (int i = 0; i < 100 && hanging() > 0; i++)
-        ::usleep(10000);
-    EXPECT_EQ(hanging(), 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+}
+
+// What a program starts in a session or group of its own ends with the case,
+// not after the checker.
+TEST(CheckSignals, NothingAProgramStartsOutlivesTheChecker)
+{
+    SKIP_UNDER_WINE();
+    if (std::system("command -v setsid >/dev/null") != 0)
+        GTEST_SKIP() << "setsid is not installed (Debian package util-linux)";
+    const std::string marker = "konzol-stray-" + std::to_string(::getpid());
+    const harness::Result r =
+        check({"--quiet", "evenread", "sh", "-c",
+               "setsid sh -c 'sleep 300' " + marker + " & exec \"$0\"", fixture("evenread")});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(processes("", marker), 0);
+    // Those a failing run left behind.
+    const int left = std::system(("pkill -KILL -f " + marker).c_str());
+    static_cast<void>(left);
 }
 
 // A usage error exits 2, saying what is wrong on standard error.
