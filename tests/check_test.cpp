@@ -603,10 +603,29 @@ int processes(const std::string& path, const std::string& marker = "")
     return n;
 }
 
-// The checker on the hanging fixture, started with the signals given ignored.
-pid_t start_on_hang(std::initializer_list<int> ignored)
+// A copy of the hanging fixture of this test's own, which no other test runs.
+class OwnHang
 {
-    const std::string hang = fixture("evenread_hang");
+  public:
+    OwnHang()
+        : path_(std::filesystem::temp_directory_path() /
+                ("evenread_hang_" + std::to_string(::getpid())))
+    {
+        std::filesystem::copy_file(fixture("evenread_hang"), path_,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    ~OwnHang() { std::filesystem::remove(path_); }
+    OwnHang(const OwnHang&) = delete;
+    OwnHang& operator=(const OwnHang&) = delete;
+    std::string path() const { return path_.string(); }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// The checker on a hanging program, started with the signals given ignored.
+pid_t start_on_hang(const std::string& hang, std::initializer_list<int> ignored)
+{
     const std::string path = harness::path_of("konzol-check");
     const char* argv[] = {path.c_str(), "--timeout", "60", "evenread", hang.c_str(), nullptr};
     posix_spawnattr_t attributes;
@@ -643,16 +662,17 @@ TEST(CheckSignals, ASignalEndsTheProgramsItStarted)
     SKIP_UNDER_WINE();
     const rlimit no_core = {0, 0};
     ::setrlimit(RLIMIT_CORE, &no_core);
+    const OwnHang hang;
     for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(::strsignal(signal));
-        const pid_t pid = start_on_hang({});
+        const pid_t pid = start_on_hang(hang.path(), {});
         ::kill(pid, signal);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
-        for (int i = 0; i < 100 && processes(fixture("evenread_hang")) > 0; i++)
+        for (int i = 0; i < 100 && processes(hang.path()) > 0; i++)
             ::usleep(10000);
-        EXPECT_EQ(processes(fixture("evenread_hang")), 0);
+        EXPECT_EQ(processes(hang.path()), 0);
     }
 }
 
@@ -661,7 +681,8 @@ TEST(CheckSignals, ASignalEndsTheProgramsItStarted)
 TEST(CheckSignals, ASignalIgnoredAtTheStartStaysIgnored)
 {
     SKIP_UNDER_WINE();
-    const pid_t pid = start_on_hang({SIGHUP, SIGINT});
+    const OwnHang hang;
+    const pid_t pid = start_on_hang(hang.path(), {SIGHUP, SIGINT});
     ::kill(pid, SIGHUP);
     ::kill(pid, SIGINT);
     ::usleep(300000);
