@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,13 @@
 namespace check {
 
 using Clock = std::chrono::steady_clock;
+
+// A failure of the checker's own, not the command's: no pipe or no process
+// to be had (too many open files, no memory).
+struct CheckerFault : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
 
 // How a command ended.
 struct Ending
@@ -29,7 +37,8 @@ class Child
 {
   public:
     // Starts the command, looked for on PATH as a shell would; null, with the
-    // reason in error, where it cannot be started.
+    // reason in error, where it cannot be started; CheckerFault where the
+    // checker has no room to start anything.
     static std::unique_ptr<Child> start(const std::vector<std::string>& command,
                                         std::string& error);
     ~Child();

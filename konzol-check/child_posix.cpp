@@ -192,16 +192,15 @@ std::string describe(const Ending& ending)
 std::unique_ptr<Child> Child::start(const std::vector<std::string>& command, std::string& error)
 {
     prepare_once();
-    int in[2], out[2], err[2];
-    if (::pipe2(in, O_CLOEXEC) != 0) {
-        error = std::strerror(errno);
-        return nullptr;
-    }
-    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
-        error = std::strerror(errno);
-        ::close(in[0]);
-        ::close(in[1]);
-        return nullptr;
+    int in[2], out[2] = {-1, -1}, err[2] = {-1, -1};
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 ||
+        ::pipe2(err, O_CLOEXEC) != 0) {
+        const std::string why = std::strerror(errno);
+        for (int* p : {in, out})
+            for (int i : {0, 1})
+                if (p[i] >= 0)
+                    ::close(p[i]);
+        throw CheckerFault("cannot make a pipe: " + why);
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -245,6 +244,12 @@ std::unique_ptr<Child> Child::start(const std::vector<std::string>& command, std
     s->err = err[0];
     for (const int fd : {s->in, s->out, s->err})
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    // Out of processes, files or memory: the checker's want, not the command's.
+    if (failed == EAGAIN || failed == ENOMEM || failed == EMFILE || failed == ENFILE) {
+        for (const int fd : {s->in, s->out, s->err})
+            ::close(fd);
+        throw CheckerFault(std::string("cannot start a command: ") + std::strerror(failed));
+    }
     if (failed != 0) {
         error = std::strerror(failed);
         s->pid = -1;

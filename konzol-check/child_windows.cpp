@@ -104,8 +104,10 @@ std::unique_ptr<Child> Child::start(const std::vector<std::string>& command, std
     if (!CreatePipe(&child_in, &s->in, &inherited, 1 << 16) ||
         !CreatePipe(&s->out, &child_out, &inherited, 1 << 16) ||
         !CreatePipe(&s->err, &child_err, &inherited, 1 << 16)) {
-        error = last_error();
-        return nullptr;
+        const std::string why = last_error();
+        for (HANDLE h : {child_in, s->in, s->out, child_out})
+            close_handle(h);
+        throw CheckerFault("cannot make a pipe: " + why);
     }
     for (HANDLE own : {s->in, s->out, s->err})
         SetHandleInformation(own, HANDLE_FLAG_INHERIT, 0);

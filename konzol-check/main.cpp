@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <random>
 #include <string>
@@ -30,6 +31,8 @@ struct Options
     bool konzol = false;
     bool quiet = false;
     bool each = false;
+    bool list = false;
+    const char* only = nullptr; // --case: this case alone, shown whole
     const char* junit = nullptr;
     std::string program;
     std::vector<std::vector<std::string>> commands;
@@ -45,16 +48,39 @@ std::vector<std::vector<std::string>> commands_of(const std::vector<std::string>
                                                   bool each);
 std::vector<check::Case> cases_of(Options& options);
 std::string shown_command(const std::vector<std::string>& command);
-void print_report(const check::Checked& c, const std::string& program, bool quiet);
+std::string program_names();
+void print_report(const check::Checked& c, const std::vector<check::Expected>& expected,
+                  const Options& options);
 void print_table(const std::vector<check::Checked>& checked, const std::string& program);
 std::size_t passed(const check::Checked& c);
+int run(Options& options);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    Options options = parse(argc, argv);
+    try {
+        Options options = parse(argc, argv);
+        return run(options);
+    } catch (const check::CheckerFault& e) {
+        fail(e.what());
+    } catch (const std::bad_alloc&) {
+        fail("out of memory");
+    }
+}
+
+namespace {
+
+int run(Options& options)
+{
     const std::vector<check::Case> cases = cases_of(options);
+    if (options.list) {
+        for (const check::Case& c : cases)
+            std::printf("%s\n", c.name.c_str());
+        if (std::fflush(stdout) != 0 || std::ferror(stdout))
+            fail("cannot write the list");
+        return 0;
+    }
     std::vector<check::Expected> expected;
     for (const check::Case& c : cases)
         expected.push_back(check::reference(options.program, c.input));
@@ -67,7 +93,7 @@ int main(int argc, char** argv)
         if (one && !c.error.empty())
             fail("cannot start " + c.command + ": " + c.error);
         if (one || !options.quiet)
-            print_report(c, options.program, options.quiet);
+            print_report(c, expected, options);
         std::fflush(stdout);
         checked.push_back(std::move(c));
     }
@@ -89,15 +115,17 @@ int main(int argc, char** argv)
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         fail("cannot write the report");
-    bool unstarted = false, failed = false;
+    // A command of several that cannot start fails as its cases would; it is
+    // named on standard error besides its row.
+    bool failed = false;
     for (const check::Checked& c : checked) {
-        unstarted |= !c.error.empty();
-        failed |= passed(c) < c.cases.size();
+        if (!c.error.empty())
+            std::fprintf(stderr, "konzol-check: cannot start %s: %s\n", c.command.c_str(),
+                         c.error.c_str());
+        failed |= !c.error.empty() || passed(c) < c.cases.size();
     }
-    return unstarted ? usage_error : failed ? 1 : 0;
+    return failed ? 1 : 0;
 }
-
-namespace {
 
 void usage(const std::string& message)
 {
@@ -153,12 +181,18 @@ void help()
                 "  --timeout SECS  how long a case, and a prompt, may take (default 5)\n"
                 "  --jobs N        how many cases run at once (default 4)\n"
                 "  --junit FILE    also write the results to FILE as JUnit XML\n"
-                "  --each          check each COMMAND on its own (students/*/evenread)\n"
+                "  --each          check each COMMAND on its own (students/*/evenread); a\n"
+                "                  COMMAND with {} and a -- after it is one command for each\n"
+                "                  operand after the --, put for the {} (python3 {} -- *.py)\n"
+                "  --list          print the names of the cases and exit\n"
+                "  --case NAME     run the case NAME alone, and show its input and expected\n"
+                "                  output even where it passes\n"
                 "  --quiet         print the summary alone\n"
                 "  --help, --version\n"
                 "\n"
-                "Exit status: 0 when every case passed, 1 when one failed, 2 for a usage\n"
-                "error or a command that cannot be started.\n");
+                "Exit status: 0 when every case passed; 1 when one failed, or one COMMAND of\n"
+                "several cannot be started; 2 for a usage error, the only COMMAND not\n"
+                "started, or a failure of the checker's own.\n");
 }
 
 bool number(const char* text, double low, double high, double& value)
@@ -184,12 +218,18 @@ Options parse(int argc, char** argv)
         if (a == "--") {
             i++;
             break;
-        } else if (a == "--help") {
-            help();
+        } else if (a == "--help" || a == "--version") {
+            if (a == "--help")
+                help();
+            else
+                std::printf("konzol-check %s\n", KONZOL_VERSION);
+            if (std::fflush(stdout) != 0 || std::ferror(stdout))
+                fail("cannot write " + std::string(a.substr(2)) + ": " + std::strerror(errno));
             std::exit(0);
-        } else if (a == "--version") {
-            std::printf("konzol-check %s\n", KONZOL_VERSION);
-            std::exit(0);
+        } else if (a == "--list") {
+            o.list = true;
+        } else if (a == "--case") {
+            o.only = value("--case");
         } else if (a == "--konzol") {
             o.konzol = true;
         } else if (a == "--batch") {
@@ -230,9 +270,9 @@ Options parse(int argc, char** argv)
         usage("which program: one of the nine is missing");
     o.program = argv[i++];
     if (!check::knows(o.program))
-        usage("no program is named " + o.program +
-              "; the nine are evenread, tripleread, posdivread, divread, backlist, bargain, "
-              "yearday, charhits and wordlines");
+        usage("no program is named " + o.program + "; the nine are " + program_names());
+    if (o.list)
+        return o;
     if (i >= argc)
         usage("no command to check");
     o.commands = commands_of({argv + i, argv + argc}, o.each);
@@ -259,9 +299,29 @@ std::vector<std::vector<std::string>> commands_of(const std::vector<std::string>
                          operands[0].c_str());
         return {operands};
     }
+    // A command with {} in it and, after --, what stands for the {}: one
+    // command for each (python3 {} -- a.py b.py).
+    const auto dashes = std::find(operands.begin(), operands.end(), "--");
+    const bool filled =
+        dashes != operands.end() && std::any_of(operands.begin(), dashes, [](const std::string& o) {
+            return o.find("{}") != std::string::npos;
+        });
     std::vector<std::vector<std::string>> commands;
-    for (const std::string& o : operands)
-        commands.push_back({o});
+    if (!filled) {
+        for (const std::string& o : operands)
+            commands.push_back({o});
+        return commands;
+    }
+    if (dashes + 1 == operands.end())
+        usage("nothing after -- to put in the command's {}");
+    for (auto each = dashes + 1; each != operands.end(); ++each) {
+        std::vector<std::string> command(operands.begin(), dashes);
+        for (std::string& a : command) {
+            for (std::size_t at = a.find("{}"); at != a.npos; at = a.find("{}", at + each->size()))
+                a.replace(at, 2, *each);
+        }
+        commands.push_back(std::move(command));
+    }
     return commands;
 }
 
@@ -282,13 +342,30 @@ std::string shown_command(const std::vector<std::string>& command)
 std::vector<check::Case> cases_of(Options& options)
 {
     std::vector<check::Case> cases = check::suite(options.program, options.konzol);
-    if (options.random == 0)
+    if (options.random > 0) {
+        if (!options.seed)
+            options.seed = std::random_device{}() * 0x100000000ull + std::random_device{}();
+        for (check::Case& c : check::generated(options.program, options.random, *options.seed))
+            cases.push_back(std::move(c));
+    }
+    if (options.only == nullptr)
         return cases;
-    if (!options.seed)
-        options.seed = std::random_device{}() * 0x100000000ull + std::random_device{}();
-    for (check::Case& c : check::generated(options.program, options.random, *options.seed))
-        cases.push_back(std::move(c));
+    std::erase_if(cases, [&](const check::Case& c) { return c.name != options.only; });
+    if (cases.empty())
+        usage(std::string("no case of ") + options.program + " is named " + options.only +
+              " (--list names them)");
     return cases;
+}
+
+std::string program_names()
+{
+    std::string s;
+    for (const dialogues::Dialogue& d : dialogues::all) {
+        if (!s.empty())
+            s += &d == std::end(dialogues::all) - 1 ? " and " : ", ";
+        s += d.name;
+    }
+    return s;
 }
 
 void print_table(const std::vector<check::Checked>& checked, const std::string& program)
@@ -311,8 +388,11 @@ std::size_t passed(const check::Checked& c)
     return n;
 }
 
-void print_report(const check::Checked& c, const std::string& program, bool quiet)
+void print_report(const check::Checked& c, const std::vector<check::Expected>& expected,
+                  const Options& options)
 {
+    const std::string& program = options.program;
+    const bool quiet = options.quiet;
     if (!c.error.empty())
         return;
     if (!quiet)
@@ -324,6 +404,11 @@ void print_report(const check::Checked& c, const std::string& program, bool quie
         else
             std::printf("  FAILED  %s: %s\n%s", c.cases[i].name.c_str(), v.why.c_str(),
                         v.detail.c_str());
+        // One case asked for is shown whole, passed or not.
+        if (options.only != nullptr && v.passed)
+            std::printf("    input:\n%s    expected output:\n%s",
+                        check::shown_input(c.cases[i].input).c_str(),
+                        check::shown_lines(expected[i].out, 12, 2).c_str());
     }
     if (!quiet && std::any_of(c.verdicts.begin(), c.verdicts.end(),
                               [](const check::Verdict& v) { return v.by_cr_alone; }))

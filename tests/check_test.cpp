@@ -371,20 +371,30 @@ TEST(CheckReport, QuietPrintsTheSummaryAlone)
 }
 
 // A teacher's class at once: one row per command, and one that cannot be
-// started named in its row, which makes the status 2.
+// started named in its row and on standard error, failing as its cases would.
 TEST(CheckReport, EachCommandGetsARowOfTheTable)
 {
     SKIP_UNDER_WINE();
     const std::string right = fixture("evenread"), wrong = fixture("evenread_exit_1");
     const harness::Result r =
         check({"--quiet", "--each", "evenread", right, wrong, "/nonexistent/evenread"});
-    EXPECT_EQ(r.status, 2) << r.out << r.err;
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_EQ(r.out, "evenread: 3 commands\n"
                      "  passed    command\n"
                      "   15/15    " +
                          right + "\n" + "    0/15    " + wrong + "\n" +
                          "  -         /nonexistent/evenread (cannot be started: No such file or "
                          "directory)\n");
+    EXPECT_EQ(r.err,
+              "konzol-check: cannot start /nonexistent/evenread: No such file or directory\n");
+    // Commands with arguments: each operand after -- put for the {}.
+    const harness::Result filled = check(
+        {"--quiet", "--each", "evenread", "sh", "-c", "exec \"$0\"", "{}", "--", right, wrong});
+    EXPECT_EQ(filled.status, 1) << filled.out << filled.err;
+    EXPECT_EQ(filled.out, "evenread: 2 commands\n"
+                          "  passed    command\n"
+                          "   15/15    sh -c 'exec \"$0\"' " +
+                              right + "\n" + "    0/15    sh -c 'exec \"$0\"' " + wrong + "\n");
     // Without --each the others are the first one's arguments, as a shell
     // command's are, and a note says so.
     const harness::Result one = check({"--quiet", "evenread", right, wrong});
@@ -533,6 +543,37 @@ TEST(CheckReport, JUnitFileIsWrittenWholeAtTheEnd)
         << text();
     EXPECT_NE(text().find("name=\"evenread: /nonexistent/a\\x01\\xff\""), std::string::npos)
         << text();
+}
+
+// --list names the cases; --case runs one alone and shows its input and
+// expected output though it passes.
+TEST(CheckReport, OneCaseIsShownWhole)
+{
+    SKIP_UNDER_WINE();
+    const harness::Result list = check({"--list", "--konzol", "bargain"});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out.rfind("values out of bounds dropped\nthe worked example\n", 0), 0u)
+        << list.out;
+    EXPECT_NE(list.out.find("\nkonzol: letters where the price goes\n"), std::string::npos);
+    const harness::Result one =
+        check({"--case", "percentage 51 is worth it", "bargain", fixture("bargain")});
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.out, "bargain: " + fixture("bargain") +
+                           "\n"
+                           "  passed  percentage 51 is worth it\n"
+                           "    input:\n"
+                           "      \"5\\n\"\n"
+                           "      \"51\\n\"\n"
+                           "    expected output:\n"
+                           "      \"megeri\\n\"\n"
+                           "bargain: 1 of 1 cases passed\n");
+    const harness::Result none = check({"--case", "no such", "bargain", fixture("bargain")});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(none.err.rfind("konzol-check: no case of bargain is named no such (--list names "
+                             "them)\n",
+                             0),
+              0u)
+        << none.err;
 }
 
 // A generated case that fails names its seed, and that seed alone makes it
@@ -739,6 +780,31 @@ TEST(CheckUsage, ErrorsExit2WithAMessage)
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err.rfind(u.says, 0), 0u) << r.err;
     }
+}
+
+// What the checker itself lacks is its own failure, not the command's: help
+// that cannot be written, pipes beyond the limit of open files.
+TEST(CheckUsage, TheCheckersOwnFailuresExit2)
+{
+    harness::Options options;
+    options.arguments = {"--help"};
+    const harness::Result help = harness::run("konzol-check", "", harness::Stdout::full, options);
+    EXPECT_EQ(help.status, 2);
+    EXPECT_EQ(help.err, "konzol-check: cannot write help: No space left on device\n");
+    SKIP_UNDER_WINE();
+    const std::string command = "ulimit -n 12 && exec '" + harness::path_of("konzol-check") +
+                                "' --jobs 8 evenread '" + fixture("evenread") + "' 2>&1";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string said;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
+        said.append(buf, n);
+    const int status = ::pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status << said;
+    EXPECT_NE(said.find("konzol-check: cannot make a pipe: Too many open files\n"),
+              std::string::npos)
+        << said;
 }
 
 // The Windows konzol-check on Windows solutions: its text's CRLF shows
