@@ -59,6 +59,9 @@ int run(Options& options);
 
 int main(int argc, char** argv)
 {
+    // The console module answers a failed allocation as a program does, with
+    // its message and an exit; here it is the checker's own, and ends it.
+    std::set_new_handler(nullptr);
     try {
         Options options = parse(argc, argv);
         return run(options);

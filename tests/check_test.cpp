@@ -783,7 +783,7 @@ TEST(CheckUsage, ErrorsExit2WithAMessage)
 }
 
 // What the checker itself lacks is its own failure, not the command's: help
-// that cannot be written, pipes beyond the limit of open files.
+// that cannot be written, memory, pipes beyond the limit of open files.
 TEST(CheckUsage, TheCheckersOwnFailuresExit2)
 {
     harness::Options options;
@@ -792,6 +792,14 @@ TEST(CheckUsage, TheCheckersOwnFailuresExit2)
     EXPECT_EQ(help.status, 2);
     EXPECT_EQ(help.err, "konzol-check: cannot write help: No space left on device\n");
     SKIP_UNDER_WINE();
+    if (!harness::sanitized()) {
+        harness::Options small;
+        small.address_space_kib = 40000;
+        small.arguments = {"--quiet", "--random", "50000", "backlist", fixture("backlist")};
+        const harness::Result r = harness::run("konzol-check", "", harness::Stdout::pipe, small);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "konzol-check: out of memory\n");
+    }
     const std::string command = "ulimit -n 12 && exec '" + harness::path_of("konzol-check") +
                                 "' --jobs 8 evenread '" + fixture("evenread") + "' 2>&1";
     std::FILE* pipe = ::popen(command.c_str(), "r");
