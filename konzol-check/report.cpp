@@ -3,6 +3,7 @@
 #include "konzol-check/reference.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 
 namespace check {
@@ -11,8 +12,16 @@ std::string visible(std::string_view bytes)
 {
     static const char hex[] = "0123456789abcdef";
     std::string s = "\"";
+    bool after_hex = false;
     for (const char c : bytes) {
         const auto u = static_cast<unsigned char>(c);
+        // A hex escape takes every hex digit after it: such a digit is one too.
+        const bool hex_digit = std::isxdigit(u) != 0;
+        if (after_hex && hex_digit) {
+            s += std::string("\\x") + hex[u >> 4] + hex[u & 15];
+            continue;
+        }
+        after_hex = false;
         switch (c) {
         case '\n':
             s += "\\n";
@@ -35,10 +44,12 @@ std::string visible(std::string_view bytes)
             s += c;
             break;
         default:
-            if (u < 0x20 || u >= 0x7f)
+            if (u < 0x20 || u >= 0x7f) {
                 s += std::string("\\x") + hex[u >> 4] + hex[u & 15];
-            else
+                after_hex = true;
+            } else {
                 s += c;
+            }
         }
     }
     return s + "\"";

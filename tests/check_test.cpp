@@ -243,7 +243,7 @@ TEST(CheckFaults, FailWithTheFirstDifference)
     input:
       "2\n"
       "ab\n"
-      "c\x00d\n"
+      "c\x00\x64\n"
       "\x00\n"
     standard output:
       line 5 expected: "1"
@@ -267,7 +267,7 @@ TEST(CheckFaults, FailWithTheFirstDifference)
          {"wordlines", "wordlines_c_str"},
          1,
          {R"(
-      line 2 expected: "a\x00b \n"
+      line 2 expected: "a\x00\x62 \n"
                actual: "a\n"
 )",
           "  passed  bytes above 127\n"}},
@@ -764,6 +764,9 @@ TEST(CheckUsage, ErrorsExit2WithAMessage)
         {{"evenred", "./a.out"},
          "konzol-check: no program is named evenred; the nine are evenread, tripleread, "
          "posdivread, divread, backlist, bargain, yearday, charhits and wordlines\n"},
+        {{"-", "cat"},
+         "konzol-check: no program is named -; the nine are evenread, tripleread, posdivread, "
+         "divread, backlist, bargain, yearday, charhits and wordlines\n"},
         {{"evenread"}, "konzol-check: no command to check\n"},
         {{"--timeout", "0", "evenread", "x"},
          "konzol-check: --timeout takes seconds, more than 0 and at most 3600\n"},
