@@ -80,9 +80,9 @@ Ran spawn(const std::vector<std::string>& argv, int in, int out = -1)
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
     r.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    std::ifstream in(err.path());
+    std::ifstream said(err.path());
     std::stringstream text;
-    text << in.rdbuf();
+    text << said.rdbuf();
     r.err = text.str();
     return r;
 }
@@ -91,6 +91,8 @@ bool have_strace()
 {
     return std::system("strace -V >/dev/null 2>&1") == 0;
 }
+
+constexpr const char* no_leak_check = "ASAN_OPTIONS=detect_leaks=0";
 
 // The program, under an address-space limit where one is given.
 std::vector<std::string> command(std::string_view program, long address_space_kib = 0)
@@ -101,12 +103,14 @@ std::vector<std::string> command(std::string_view program, long address_space_ki
             harness::path_of(program)};
 }
 
-// The command under strace, with the calls that inject names failing.
+// The command under strace, with the calls that inject names failing. A
+// call retried for ever is a hang: ended, it fails the test. LeakSanitizer
+// cannot work under ptrace, so a sanitized build runs without it there.
 std::vector<std::string> straced(const std::vector<std::string>& run, const std::string& inject)
 {
-    // A call retried for ever is a hang: ended, it fails the test.
-    std::vector<std::string> argv = {"timeout", "-s", "KILL",      "20", "strace", "-f",
-                                     "-qq",     "-o", "/dev/null", "-e", inject};
+    std::vector<std::string> argv = {"timeout",   "-s",  "KILL", "20",          "strace",
+                                     "-f",        "-qq", "-E",   no_leak_check, "-o",
+                                     "/dev/null", "-e",  inject};
     argv.insert(argv.end(), run.begin(), run.end());
     return argv;
 }
