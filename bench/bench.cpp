@@ -57,9 +57,20 @@ struct Timing
 };
 
 std::string bin_dir;
-// In memory where the machine has it, so that the disk does not time the runs.
-const std::string work_dir =
-    std::filesystem::is_directory("/dev/shm") ? "/dev/shm/konzol-bench" : "/tmp/konzol-bench";
+// A folder of this run's own (two runs at once each time their own files),
+// in memory where the machine has it, so that the disk does not time the runs.
+std::string work_dir;
+
+std::string make_work_dir()
+{
+    std::string pattern = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/konzol-bench.XXXXXX"
+                                                                    : "/tmp/konzol-bench.XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        std::perror(pattern.c_str());
+        std::exit(1);
+    }
+    return pattern;
+}
 
 void put_file(const std::string& path, const std::string& text)
 {
@@ -362,7 +373,7 @@ int main(int argc, char** argv)
     const int rounds = argc > first ? std::max(5, std::atoi(argv[first])) : 7;
     const std::string self = argv[0];
     bin_dir = self.substr(0, self.find_last_of('/'));
-    std::filesystem::create_directories(work_dir);
+    work_dir = make_work_dir();
 
     if (web) {
         std::printf("%-10s %9s %9s %9s %6s\n", "workload", "size", "native s", "node s", "ratio");
