@@ -20,11 +20,16 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
 set(named_programs ${PROGRAMS})
 list(POP_BACK named_programs last_program)
 list(JOIN named_programs ", " named_programs)
-set(description "Nine interactive console programs, each a short dialogue with one \
+include(${PROJECT_SOURCE_DIR}/cmake/program-count.cmake)
+program_count_word("${PROGRAMS}" count_word)
+string(SUBSTRING ${count_word} 0 1 first_letter)
+string(TOUPPER ${first_letter} first_letter)
+string(SUBSTRING ${count_word} 1 -1 other_letters)
+set(description "${first_letter}${other_letters} interactive console programs, each a short dialogue with one \
 person at a terminal (or a script at a pipe): ${named_programs} and ${last_program}. Each \
 reads checked numbers, words or one line, answers bad values with a complaint, and writes \
 one result. With them comes konzol-check, which runs a program of one's own, written to one of \
-the nine exercises, through that dialogue's cases and shows where it differs.")
+the ${count_word} exercises, through that dialogue's cases and shows where it differs.")
 string(REPLACE " " ";" words "${description}")
 set(CPACK_PACKAGE_DESCRIPTION "")
 set(row "")

@@ -57,7 +57,7 @@ add_test(NAME Web.ZipMade
                  -DNAME=${zip_name} -P ${CMAKE_CURRENT_SOURCE_DIR}/web_zip.cmake)
 set_tests_properties(Web.ZipMade PROPERTIES FIXTURES_SETUP web_zip TIMEOUT 300)
 set(page_env
-    "KONZOL_SITE=${CMAKE_BINARY_DIR}/site;KONZOL_UNPACKED=${CMAKE_BINARY_DIR}/shipped/${zip_name};KONZOL_NATIVE_PROGRAMS=${host}/bin;KONZOL_PTY_TRANSCRIPT=${host}/bin/pty_transcript;KONZOL_CHROMIUM=${CHROMIUM_PROGRAM};NODE_PATH=${CMAKE_BINARY_DIR}/npm/node_modules")
+    "KONZOL_PROGRAMS=${listed_programs};KONZOL_SITE=${CMAKE_BINARY_DIR}/site;KONZOL_UNPACKED=${CMAKE_BINARY_DIR}/shipped/${zip_name};KONZOL_NATIVE_PROGRAMS=${host}/bin;KONZOL_PTY_TRANSCRIPT=${host}/bin/pty_transcript;KONZOL_CHROMIUM=${CHROMIUM_PROGRAM};NODE_PATH=${CMAKE_BINARY_DIR}/npm/node_modules")
 add_test(NAME Web.Page COMMAND ${NODE_PROGRAM} --test ${CMAKE_CURRENT_SOURCE_DIR}/web/page_test.cjs)
 set_tests_properties(Web.Page PROPERTIES TIMEOUT 600 ENVIRONMENT "${page_env}"
                      FIXTURES_REQUIRED web_zip)

@@ -320,7 +320,7 @@ describe('the page', () => {
 
   test("shows each program's manual page", async () => {
     const names = await page.evaluate(() => window.konzolPrograms.map((p) => p.name));
-    assert.equal(names.length, 9);
+    assert.deepEqual(names, process.env.KONZOL_PROGRAMS.split(','));
     for (const name of names) {
       await open(name);
       if (await page.$eval('#manual-box', (e) => e.hidden)) await page.click('#manual-toggle');
