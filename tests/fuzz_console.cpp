@@ -57,6 +57,12 @@ void fail(const char* what, std::size_t step)
 
 } // namespace
 
+// Its cases are made for no program in particular.
+extern "C" const char* KonzolFuzzProgramOf(const std::uint8_t*, std::size_t)
+{
+    return nullptr;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 2)

@@ -5,7 +5,9 @@
 // reads stop. Each model is written on the reader's plain model, from the
 // dialogue as a person sees it.
 //
-// The first byte picks the program; the second the size of the pieces the
+// The first byte's low four bits are the program's tag, which is its own for
+// good: a program added takes a free one, and no case comes to run another
+// program than the one it was made for. The second byte gives the size of the pieces the
 // input comes in, whether it can be peeked at, and the failure met, if any:
 // reading fails where the input ends, or writing fails at a byte the third
 // gives. The rest is the input.
@@ -383,24 +385,53 @@ Ending plain(void (*model)(Plain&), std::string input, bool read_fails, std::siz
 struct Dialogue
 {
     const char* name;
+    unsigned tag; // below tags
     int (*program)();
     void (*model)(Plain&);
 };
 
+constexpr unsigned tags = 16;
+
 constexpr Dialogue models[] = {
-    {"evenread", evenread::main, evenread_model},
-    {"tripleread", tripleread::main, tripleread_model},
-    {"posdivread", posdivread::main, posdivread_model},
-    {"divread", divread::main, divread_model},
-    {"backlist", backlist::main, backlist_model},
-    {"bargain", bargain::main, bargain_model},
-    {"yearday", yearday::main, yearday_model},
-    {"charhits", charhits::main, charhits_model},
-    {"wordlines", wordlines::main, wordlines_model},
+    {"evenread", 0, evenread::main, evenread_model},
+    {"tripleread", 1, tripleread::main, tripleread_model},
+    {"posdivread", 2, posdivread::main, posdivread_model},
+    {"divread", 3, divread::main, divread_model},
+    {"backlist", 4, backlist::main, backlist_model},
+    {"bargain", 5, bargain::main, bargain_model},
+    {"yearday", 6, yearday::main, yearday_model},
+    {"charhits", 7, charhits::main, charhits_model},
+    {"wordlines", 8, wordlines::main, wordlines_model},
 };
 
 static_assert(harness::names_every_program(models, [](const Dialogue& d) { return d.name; }),
               "models must hold every program in PROGRAMS, in its order");
+
+constexpr bool tags_are_each_ones_own()
+{
+    for (std::size_t i = 0; i < std::size(models); i++) {
+        for (std::size_t k = 0; k < i; k++) {
+            if (models[i].tag == models[k].tag)
+                return false;
+        }
+        if (models[i].tag >= tags)
+            return false;
+    }
+    return true;
+}
+static_assert(tags_are_each_ones_own(), "a tag below 16 that no other program has");
+
+// The program a case is made for; none where its tag is no program's.
+const Dialogue* model_of(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 3)
+        return nullptr;
+    for (const Dialogue& d : models) {
+        if (d.tag == data[0] % tags)
+            return &d;
+    }
+    return nullptr;
+}
 
 void show(const char* who, const Ending& e)
 {
@@ -411,11 +442,18 @@ void show(const char* who, const Ending& e)
 
 } // namespace
 
+extern "C" const char* KonzolFuzzProgramOf(const std::uint8_t* data, std::size_t size)
+{
+    const Dialogue* const d = model_of(data, size);
+    return d != nullptr ? d->name : "";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 3)
+    const Dialogue* const made_for = model_of(data, size);
+    if (made_for == nullptr)
         return 0;
-    const Dialogue& d = models[data[0] % std::size(models)];
+    const Dialogue& d = *made_for;
     const unsigned chunk = data[1] & 15u;
     const unsigned failure = data[1] >> 5;
     const std::string input(reinterpret_cast<const char*>(data + 3), size - 3);

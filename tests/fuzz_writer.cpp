@@ -59,6 +59,12 @@ class Bytes
 
 } // namespace
 
+// Its cases are made for no program in particular.
+extern "C" const char* KonzolFuzzProgramOf(const std::uint8_t*, std::size_t)
+{
+    return nullptr;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 3)
