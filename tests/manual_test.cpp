@@ -159,4 +159,102 @@ TEST_P(ManualPage, QuotesOnlyTextsTheProgramWrites)
 INSTANTIATE_TEST_SUITE_P(Programs, ManualPage, ::testing::ValuesIn(harness::programs),
                          [](const auto& info) { return std::string(info.param); });
 
+std::vector<std::string> readme_lines()
+{
+    std::ifstream f(README_PATH);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(f, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The README's sessions: a paragraph that names a program in backquotes,
+// then a block whose lines after "> " are typed and whose others it writes.
+struct Session
+{
+    std::string program;
+    Example dialogue;
+};
+
+std::vector<Session> readme_sessions(const std::vector<std::string>& lines)
+{
+    std::vector<Session> sessions;
+    std::string named;
+    bool in_sessions = false, inside = false, paragraph_starts = false;
+    for (const std::string& line : lines) {
+        const bool starts = paragraph_starts;
+        paragraph_starts = line.empty();
+        if (line.starts_with("## "))
+            in_sessions = line == "## Sessions";
+        if (!in_sessions)
+            continue;
+        if (line == "```") {
+            inside = !inside;
+            if (inside)
+                sessions.push_back({named, {}});
+            continue;
+        }
+        if (inside) {
+            const bool typed = line.starts_with("> ");
+            (typed ? sessions.back().dialogue.input : sessions.back().dialogue.output) +=
+                (typed ? line.substr(2) : line) + "\n";
+        } else if (starts && line.starts_with("`")) {
+            named = line.substr(1, line.find('`', 1) - 1);
+        }
+    }
+    return sessions;
+}
+
+// Each session in the README is the program's own dialogue, byte for byte.
+TEST(Readme, EachSessionIsTheProgramsDialogue)
+{
+    if (harness::windows())
+        GTEST_SKIP() << "the README's sessions are this machine's; README.txt's are Windows'";
+    const std::vector<Session> sessions = readme_sessions(readme_lines());
+    EXPECT_EQ(sessions.size(), std::size(harness::programs));
+    for (const Session& s : sessions) {
+        SCOPED_TRACE(s.program);
+        ASSERT_NE(std::find(std::begin(harness::programs), std::end(harness::programs), s.program),
+                  std::end(harness::programs));
+        const auto r = harness::run(s.program, s.dialogue.input);
+        EXPECT_EQ(without_last_newline(r.out), without_last_newline(s.dialogue.output));
+        EXPECT_EQ(r.status, 0);
+    }
+}
+
+// The README's diagnostics (`hiba: ...`) are the programs' own lines, each of
+// them said, and the expected lines of the konzol-check examples, in the
+// README and in konzol-check's manual page, are lines evenread writes for
+// that example's input.
+TEST(Readme, QuotesOnlyTextsTheProgramsWrite)
+{
+    std::vector<std::string> errors;
+    std::string expected;
+    auto expected_of = [&](const std::string& line) {
+        const std::size_t e = line.find("expected: \"");
+        if (e != line.npos)
+            expected += line.substr(e + 11, line.rfind("\\n\"") - e - 11) + "\n";
+    };
+    for (const std::string& line : readme_lines()) {
+        for (std::size_t at = line.find("`hiba: "); at != line.npos;
+             at = line.find("`hiba: ", at + 1))
+            errors.push_back(line.substr(at + 1, line.find('`', at + 1) - at - 1));
+        expected_of(line);
+    }
+    for (const std::string& line : page_lines("konzol-check"))
+        expected_of(unescaped(line));
+    for (const std::string& text : errors)
+        EXPECT_NE(std::find(std::begin(error_lines), std::end(error_lines), text),
+                  std::end(error_lines))
+            << "\"" << text << "\" is no error line";
+    for (const std::string& line : error_lines)
+        EXPECT_NE(std::find(errors.begin(), errors.end(), line), errors.end())
+            << "the README leaves out \"" << line << "\"";
+    ASSERT_FALSE(expected.empty()) << "no konzol-check example";
+    const std::string said = harness::run("evenread", "7\n-3\n12\n").out;
+    for (std::size_t at = 0, end; (end = expected.find('\n', at)) != expected.npos; at = end + 1)
+        EXPECT_NE(said.find(expected.substr(at, end - at + 1)), said.npos)
+            << expected.substr(at, end - at) << " is not a line evenread writes";
+}
+
 } // namespace
