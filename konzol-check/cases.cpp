@@ -2,6 +2,7 @@
 
 #include "konzol-check/dialogues.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstddef>
@@ -520,6 +521,17 @@ const Program& program_named(std::string_view name)
 }
 
 } // namespace
+
+std::vector<std::string_view> lines_of(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size() - 1) + 1;
+        lines.push_back(text.substr(0, end));
+        text.remove_prefix(end);
+    }
+    return lines;
+}
 
 std::vector<Case> suite(std::string_view program, bool konzol)
 {

@@ -19,6 +19,10 @@ struct Case
     bool konzol = false;
 };
 
+// A text's lines, each with its newline; the last may lack one: how a case's
+// input is handed over, and how outputs are compared.
+std::vector<std::string_view> lines_of(std::string_view text);
+
 // The exercise's own cases, and with konzol this project's answers besides.
 std::vector<Case> suite(std::string_view program, bool konzol);
 

@@ -38,7 +38,9 @@ struct Options
     std::vector<std::vector<std::string>> commands;
 };
 
-constexpr int usage_error = 2;
+// The status where nothing was judged: a usage error, or a check the
+// checker itself could not make.
+constexpr int no_verdict = 2;
 
 [[noreturn]] void usage(const std::string& message);
 [[noreturn]] void fail(const std::string& message);
@@ -135,14 +137,14 @@ void usage(const std::string& message)
     std::fprintf(stderr, "konzol-check: %s\n", message.c_str());
     std::fprintf(stderr, "usage: konzol-check [options] PROGRAM COMMAND [ARG...]\n"
                          "(konzol-check --help says more)\n");
-    std::exit(usage_error);
+    std::exit(no_verdict);
 }
 
 void fail(const std::string& message)
 {
     std::fflush(stdout);
     std::fprintf(stderr, "konzol-check: %s\n", message.c_str());
-    std::exit(usage_error);
+    std::exit(no_verdict);
 }
 
 void help()

@@ -82,17 +82,6 @@ void exit(int status)
 
 namespace check {
 
-std::vector<std::string_view> lines_of(std::string_view input)
-{
-    std::vector<std::string_view> lines;
-    while (!input.empty()) {
-        const std::size_t end = std::min(input.find('\n'), input.size() - 1) + 1;
-        lines.push_back(input.substr(0, end));
-        input.remove_prefix(end);
-    }
-    return lines;
-}
-
 bool knows(std::string_view program)
 {
     return std::any_of(std::begin(dialogues::all), std::end(dialogues::all),

@@ -2,6 +2,8 @@
 // process, on a seam that hands the input over one line at a time.
 #pragma once
 
+#include "konzol-check/cases.hpp"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -20,9 +22,6 @@ struct Expected
     // the end of the input after the last.
     std::vector<std::size_t> shown;
 };
-
-// The input's lines, each with its newline; the last may lack one.
-std::vector<std::string_view> lines_of(std::string_view input);
 
 // False where no program has the name.
 bool knows(std::string_view program);

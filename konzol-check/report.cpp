@@ -1,7 +1,5 @@
 #include "konzol-check/report.hpp"
 
-#include "konzol-check/reference.hpp"
-
 #include <algorithm>
 #include <cctype>
 #include <cstddef>

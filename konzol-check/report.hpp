@@ -1,8 +1,8 @@
-// How the checker shows bytes, differences and results.
+// How the checker shows bytes, differences and results: below the runner,
+// which judges with it.
 #pragma once
 
 #include "konzol-check/cases.hpp"
-#include "konzol-check/runner.hpp"
 
 #include <cstdio>
 #include <string>
@@ -27,6 +27,16 @@ std::string shown_input(std::string_view input);
 // Expected against actual from the first line that differs, a few lines on,
 // or empty where they are equal; a long line from near its first difference.
 std::string difference(std::string_view expected, std::string_view actual);
+
+// How a case went.
+struct Verdict
+{
+    bool passed = false;
+    std::string why;    // one line: what failed
+    std::string detail; // the input, and expected against actual
+    double seconds = 0;
+    bool by_cr_alone = false; // the output differs by a CR before each line end alone
+};
 
 struct Checked
 {

@@ -4,6 +4,7 @@
 
 #include "konzol-check/cases.hpp"
 #include "konzol-check/reference.hpp"
+#include "konzol-check/report.hpp"
 
 #include <chrono>
 #include <cstddef>
@@ -19,15 +20,6 @@ struct Settings
     bool crlf = false;  // CRLF in the output reads as LF
     int jobs = 4;       // cases run at once
     std::size_t output_limit = std::size_t{1} << 20;
-};
-
-struct Verdict
-{
-    bool passed = false;
-    std::string why;    // one line: what failed
-    std::string detail; // the input, and expected against actual
-    double seconds = 0;
-    bool by_cr_alone = false; // the output differs by a CR before each line end alone
 };
 
 // One verdict per case, in the cases' order; none, with the reason in error,

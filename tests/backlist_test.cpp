@@ -3,8 +3,8 @@
 
 #include <string>
 
-using harness::Dialogue;
-using harness::Failure;
+using harness::Failing;
+using harness::Passing;
 
 namespace {
 
@@ -15,7 +15,7 @@ const auto prompts = harness::element_prompts;
 
 TEST(Backlist, ListsFromTheLastElementToTheFirst)
 {
-    const Dialogue cases[] = {
+    const Passing cases[] = {
         {"the worked example", "3\n10\n20\n30\n",
          count + prompts(1, 3) + "3. elem: 30\n2. elem: 20\n1. elem: 10\n" + hello},
         {"count 0: no prompt, no listing", "0\n", count + hello},
@@ -43,7 +43,7 @@ TEST(Backlist, ListsFromTheLastElementToTheFirst)
 
 TEST(Backlist, UnreadableAndNegativeCountsAreAskedForAgain)
 {
-    const Dialogue cases[] = {
+    const Passing cases[] = {
         {"letters as the count", "abc 1 9\n",
          count + count + prompts(1, 1) + "1. elem: 9\n" + hello},
         {"a negative count", "-1 -2147483648 0\n", count + count + count + hello},
@@ -60,7 +60,7 @@ TEST(Backlist, UnreadableAndNegativeCountsAreAskedForAgain)
 
 TEST(Backlist, EndOfInputBeforeTheListingIsAnError)
 {
-    const Failure cases[] = {
+    const Failing cases[] = {
         {"nothing at all", "", count},
         {"end after an unreadable count", "many", count + count},
         {"end among the elements: nothing is listed", "3 1 2\n", count + prompts(1, 3)},

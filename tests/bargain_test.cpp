@@ -3,8 +3,8 @@
 
 #include <string>
 
-using harness::Dialogue;
-using harness::Failure;
+using harness::Failing;
+using harness::Passing;
 
 namespace {
 
@@ -12,7 +12,7 @@ const std::string worth = "megeri\n";
 
 TEST(Bargain, SaysMegeriAboveFiftyPercentOnly)
 {
-    const Dialogue cases[] = {
+    const Passing cases[] = {
         {"the worked example", "0\n-3\n250\n150\n-1\n75\n", worth},
         {"price 0 is dropped: 60 is the price, 40 the percentage", "0 60 40\n", ""},
         {"price 1 is accepted", "1 51\n", worth},
@@ -33,7 +33,7 @@ TEST(Bargain, SaysMegeriAboveFiftyPercentOnly)
 
 TEST(Bargain, UnreadableValuesAreDroppedSilently)
 {
-    const Dialogue cases[] = {
+    const Passing cases[] = {
         {"letters as the price", "abc 5 60\n", worth},
         {"a price out of range", "2147483648 5 60\n", worth},
         {"letters and a lone sign as the percentage", "5 sok - 60\n", worth},
@@ -46,7 +46,7 @@ TEST(Bargain, UnreadableValuesAreDroppedSilently)
 
 TEST(Bargain, EndOfInputBeforeThePercentageIsAnError)
 {
-    const Failure cases[] = {
+    const Failing cases[] = {
         {"nothing at all", "", ""},
         {"only prices that are dropped", "0 -1 x", ""},
         {"a price and no percentage", "5\n", ""},

@@ -3,8 +3,8 @@
 
 #include <string>
 
-using harness::Dialogue;
-using harness::Failure;
+using harness::Failing;
+using harness::Passing;
 
 namespace {
 
@@ -16,7 +16,7 @@ const auto prompts = harness::element_prompts;
 TEST(Charhits, CountsTheWordsThatContainTheCharacter)
 {
     const std::string three = count + prompts(1, 3) + ask_char;
-    const Dialogue cases[] = {
+    const Passing cases[] = {
         {"the worked example", "3\napple\npear\nplum\np\n", three + "3"},
         {"a occurs in two of them", "3 apple pear plum a", three + "2"},
         {"letter case counts", "3 apple pear plum A", three + "0"},
@@ -45,7 +45,7 @@ TEST(Charhits, CountsTheWordsThatContainTheCharacter)
 
 TEST(Charhits, UnreadableAndNegativeCountsAreAskedForAgain)
 {
-    const Dialogue cases[] = {
+    const Passing cases[] = {
         {"letters as the count", "harom 1 a a\n", count + count + prompts(1, 1) + ask_char + "1"},
         {"a negative count", "-3 1 a a\n", count + count + prompts(1, 1) + ask_char + "1"},
         {"a count out of range", "99999999999 0 q\n", count + count + ask_char + "0"},
@@ -56,7 +56,7 @@ TEST(Charhits, UnreadableAndNegativeCountsAreAskedForAgain)
 
 TEST(Charhits, EndOfInputIsAnError)
 {
-    const Failure cases[] = {
+    const Failing cases[] = {
         {"nothing at all", "", count},
         {"end before the character", "1 apple\n", count + prompts(1, 1) + ask_char},
         {"end among the words: the rest of the prompts still come", "4 apple pear",

@@ -3,8 +3,8 @@
 
 #include <string>
 
-using harness::Dialogue;
-using harness::Failure;
+using harness::Failing;
+using harness::Passing;
 
 namespace {
 
@@ -16,7 +16,7 @@ std::string even(const std::string& v)
 
 TEST(Evenread, AcceptsTheFirstEvenValue)
 {
-    const Dialogue cases[] = {
+    const Passing cases[] = {
         {"0 is accepted at once", "0\n", even("0")},
         {"a negative even value", "-4\n", even("-4")},
         {"odd values of both signs, one complaint each", "1\n7\n-1\n-3\n2\n",
@@ -47,7 +47,7 @@ TEST(Evenread, AcceptsTheFirstEvenValue)
 
 TEST(Evenread, EndOfInputIsAnError)
 {
-    const Failure cases[] = {
+    const Failing cases[] = {
         {"nothing at all", "", ""},
         {"only whitespace", " \n\t\n", ""},
         {"only odd values", "1 3\n", odd + odd},
@@ -65,7 +65,7 @@ std::string triple(const std::string& v)
 
 TEST(Tripleread, AcceptsTheFirstMultipleOfThree)
 {
-    const Dialogue cases[] = {
+    const Passing cases[] = {
         {"0 is accepted at once", "0\n", triple("0")},
         {"3 is a multiple", "3\n", triple("3")},
         {"9 is a multiple", "9\n", triple("9")},
@@ -98,7 +98,7 @@ std::string multiple(const std::string& v)
 
 TEST(Posdivread, TakesAPositiveDivisorThenAMultiple)
 {
-    const Dialogue cases[] = {
+    const Passing cases[] = {
         {"0 and -5 are rejected as divisors", "0\n-5\n1\n7\n",
          not_positive + not_positive + multiple("7")},
         {"with divisor 1 anything is accepted", "1 -2147483647\n", multiple("-2147483647")},
@@ -120,7 +120,7 @@ TEST(Posdivread, TakesAPositiveDivisorThenAMultiple)
     };
     for (const auto& d : cases)
         harness::expect_dialogue("posdivread", d);
-    const Failure failures[] = {
+    const Failing failures[] = {
         {"end of input before the divisor", "-1", not_positive},
         {"end of input before the number", "4 5", not_multiple},
     };
@@ -137,7 +137,7 @@ std::string divisible(const std::string& v)
 
 TEST(Divread, AsksForAnyDivisorThenAMultiple)
 {
-    const Dialogue cases[] = {
+    const Passing cases[] = {
         {"with 4: 6 and -6 rejected, 8 accepted", "4\n6\n-6\n8\n",
          ask + not_divisible + not_divisible + divisible("8")},
         {"with -4: the same numbers as with 4", "-4\n6\n-8\n",
@@ -165,7 +165,7 @@ TEST(Divread, AsksForAnyDivisorThenAMultiple)
     };
     for (const auto& d : cases)
         harness::expect_dialogue("divread", d);
-    const Failure failures[] = {
+    const Failing failures[] = {
         {"end of input before the divisor", "", ask},
         {"end of input after unreadable divisors", "x y", ask + ask + ask},
         {"end of input before the number", "3\n", ask},

@@ -382,7 +382,7 @@ Ending plain(void (*model)(Plain&), std::string input, bool read_fails, std::siz
     }
 }
 
-struct Dialogue
+struct Program
 {
     const char* name;
     unsigned tag; // below tags
@@ -392,7 +392,7 @@ struct Dialogue
 
 constexpr unsigned tags = 16;
 
-constexpr Dialogue models[] = {
+constexpr Program models[] = {
     {"evenread", 0, evenread::main, evenread_model},
     {"tripleread", 1, tripleread::main, tripleread_model},
     {"posdivread", 2, posdivread::main, posdivread_model},
@@ -404,7 +404,7 @@ constexpr Dialogue models[] = {
     {"wordlines", 8, wordlines::main, wordlines_model},
 };
 
-static_assert(harness::names_every_program(models, [](const Dialogue& d) { return d.name; }),
+static_assert(harness::names_every_program(models, [](const Program& d) { return d.name; }),
               "models must hold every program in PROGRAMS, in its order");
 
 constexpr bool tags_are_each_ones_own()
@@ -422,11 +422,11 @@ constexpr bool tags_are_each_ones_own()
 static_assert(tags_are_each_ones_own(), "a tag below 16 that no other program has");
 
 // The program a case is made for; none where its tag is no program's.
-const Dialogue* model_of(const std::uint8_t* data, std::size_t size)
+const Program* model_of(const std::uint8_t* data, std::size_t size)
 {
     if (size < 3)
         return nullptr;
-    for (const Dialogue& d : models) {
+    for (const Program& d : models) {
         if (d.tag == data[0] % tags)
             return &d;
     }
@@ -444,16 +444,16 @@ void show(const char* who, const Ending& e)
 
 extern "C" const char* KonzolFuzzProgramOf(const std::uint8_t* data, std::size_t size)
 {
-    const Dialogue* const d = model_of(data, size);
+    const Program* const d = model_of(data, size);
     return d != nullptr ? d->name : "";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const Dialogue* const made_for = model_of(data, size);
+    const Program* const made_for = model_of(data, size);
     if (made_for == nullptr)
         return 0;
-    const Dialogue& d = *made_for;
+    const Program& d = *made_for;
     const unsigned chunk = data[1] & 15u;
     const unsigned failure = data[1] >> 5;
     const std::string input(reinterpret_cast<const char*>(data + 3), size - 3);

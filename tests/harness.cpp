@@ -584,12 +584,12 @@ void expect_run(std::string_view program, const char* shows, const std::string& 
 
 } // namespace
 
-void expect_dialogue(std::string_view program, const Dialogue& d)
+void expect_dialogue(std::string_view program, const Passing& d)
 {
     expect_run(program, d.shows, d.input, d.output, "", 0);
 }
 
-void expect_failure(std::string_view program, const Failure& f)
+void expect_failure(std::string_view program, const Failing& f)
 {
     expect_run(program, f.shows, f.input, f.output, f.error, 1);
 }

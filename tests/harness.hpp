@@ -207,23 +207,23 @@ Result run(std::string_view program, std::string_view input, Stdout where = Stdo
 long lowest_address_space(std::string_view program, std::string_view input);
 
 // A run of a dialogue that ends well: whole output, nothing on standard error, status 0.
-struct Dialogue
+struct Passing
 {
     const char* shows;
     std::string input;
     std::string output;
 };
-void expect_dialogue(std::string_view program, const Dialogue& d);
+void expect_dialogue(std::string_view program, const Passing& d);
 
 // A run that must fail: output so far, one line on standard error, status 1.
-struct Failure
+struct Failing
 {
     const char* shows;
     std::string input;
     std::string output;
     std::string_view error = no_input;
 };
-void expect_failure(std::string_view program, const Failure& f);
+void expect_failure(std::string_view program, const Failing& f);
 
 // A program talked to step by step: each answer must arrive before the next
 // input is sent. Over pipes, or on a pseudo-terminal, which echoes what is

@@ -6,8 +6,8 @@
 
 namespace {
 
-using harness::Dialogue;
-using harness::Failure;
+using harness::Failing;
+using harness::Passing;
 
 const std::string& odd = harness::not_even;
 const std::string& count = harness::count_prompt;
@@ -37,7 +37,7 @@ TEST_F(WindowsText, CtrlZEndsTheInput)
     const struct
     {
         const char* program;
-        Failure failure;
+        Failing failure;
     } cases[] = {
         {"evenread",
          {"an integer ends there",

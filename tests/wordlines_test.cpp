@@ -3,7 +3,7 @@
 
 #include <string>
 
-using harness::Dialogue;
+using harness::Passing;
 
 namespace {
 
@@ -12,7 +12,7 @@ const std::string& hello = harness::hello;
 
 TEST(Wordlines, CutsTheLineAfterEachBlank)
 {
-    const Dialogue cases[] = {
+    const Passing cases[] = {
         {"the worked example", "one two\n", ask + "one \ntwo\n" + hello},
         {"an empty line", "\n", ask + hello},
         {"one word", "apple\n", ask + "apple\n" + hello},

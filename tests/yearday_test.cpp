@@ -3,8 +3,8 @@
 
 #include <string>
 
-using harness::Dialogue;
-using harness::Failure;
+using harness::Failing;
+using harness::Passing;
 
 namespace {
 
@@ -52,7 +52,7 @@ TEST(Yearday, FirstAndLastDayOfEveryMonth)
 TEST(Yearday, RangesAndRefusals)
 {
     const std::string upto_day = intro + ask_year + ask_month + ask_day(31);
-    const Dialogue cases[] = {
+    const Passing cases[] = {
         {"the worked result line", date(2008, 3, 1),
          intro + ask_year + ask_month + ask_day(31) + result(60, 2008)},
         {"year 1900 is accepted", date(1900, 1, 1), upto_day + result(1, 1900)},
@@ -85,7 +85,7 @@ TEST(Yearday, RangesAndRefusals)
 TEST(Yearday, UnreadableValuesAreRefusedLikeOutOfRange)
 {
     const std::string upto_day = intro + ask_year + ask_month + ask_day(31);
-    const Dialogue cases[] = {
+    const Passing cases[] = {
         {"2008.5: 2008 is the year, .5 a refused month", "2008.5 3 1\n",
          intro + ask_year + ask_month + refused(1, 12) + ask_day(31) + result(60, 2008)},
         {"letters as the year", "ezer 2000 1 1\n",
@@ -99,7 +99,7 @@ TEST(Yearday, UnreadableValuesAreRefusedLikeOutOfRange)
 
 TEST(Yearday, EndOfInputIsAnError)
 {
-    const Failure cases[] = {
+    const Failing cases[] = {
         {"nothing at all", "", intro + ask_year},
         {"end after a refused year", "1800", intro + ask_year + refused(1900, 2009)},
         {"end before the day", "2000 2\n", intro + ask_year + ask_month + ask_day(28)},
