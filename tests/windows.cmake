@@ -83,7 +83,8 @@ if(MINGW)
 endif()
 # Each changes the one registry and Program Files of Wine's prefix.
 foreach(test IN ITEMS InstallsRunsAndUninstalls:installer GivesBackEveryPath:installer-path
-                      InstallsAgainAndElsewhere:installer-again)
+                      InstallsAgainAndElsewhere:installer-again
+                      NeverTouchesTheUsersOwn:installer-theirs)
     string(REPLACE ":" ";" test ${test})
     list(GET test 0 name)
     list(GET test 1 step)

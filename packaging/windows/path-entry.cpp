@@ -8,9 +8,12 @@
 //   konzol-path remove FOLDER   takes every entry that is FOLDER off PATH
 //   konzol-path has FOLDER      status 0 when FOLDER is on PATH, 1 when not
 //
-// add and remove end with status 0 when PATH is as asked; 2 with one line on
-// standard error when PATH was left as it was. An add that a remove undoes
-// gives back the same bytes: the separator the add wrote goes with the entry.
+// add and remove end with status 0 when they changed PATH, 3 when it was as
+// asked already (FOLDER on it, or not), and 2 with one line on standard
+// error when PATH was left as it was. An add that a remove undoes gives back
+// the same bytes: the separator the add wrote goes with the entry, and a
+// Path value that the add made is taken away again. A FOLDER with a ; in its
+// name cannot stand on PATH: add refuses it.
 #include <windows.h>
 
 #include <cstdio>
@@ -71,9 +74,17 @@ int wmain(int argc, wchar_t** argv)
         return fail("PATH cannot be read whole", status);
     }
     const std::vector<Entry> found = entries_of(path->text, folder);
-    if (has || (verb == L"add" && !found.empty()) || (verb == L"remove" && found.empty())) {
+    if (has) {
         RegCloseKey(key);
-        return has && found.empty() ? 1 : 0;
+        return found.empty() ? 1 : 0;
+    }
+    if ((verb == L"add" && !found.empty()) || (verb == L"remove" && found.empty())) {
+        RegCloseKey(key);
+        return 3;
+    }
+    if (verb == L"add" && folder.find(L';') != folder.npos) {
+        RegCloseKey(key);
+        return fail("a folder whose name holds ; cannot stand on PATH", ERROR_SUCCESS);
     }
 
     std::wstring& text = path->text;
@@ -99,7 +110,9 @@ int wmain(int argc, wchar_t** argv)
             }
         }
     }
-    status = write_path(key, *path);
+    // A PATH that the remove leaves empty goes: an empty value names no
+    // folder, and the add that made it found none.
+    status = text.empty() ? RegDeleteValueW(key, L"Path") : write_path(key, *path);
     RegCloseKey(key);
     if (status != ERROR_SUCCESS) {
         return fail("PATH cannot be written", status);
