@@ -469,8 +469,13 @@
     document.title = t.title;
     $('language').value = lang;
     for (const e of document.querySelectorAll('[data-text]')) e.textContent = t[e.dataset.text];
+    // A button's spoken name begins with what it shows (A−, A+), so that a
+    // person who says what they see reaches it.
     for (const e of document.querySelectorAll('[data-label]'))
-      e.setAttribute('aria-label', t[e.dataset.label]);
+      e.setAttribute(
+        'aria-label',
+        e.tagName === 'BUTTON' ? `${e.textContent} ${t[e.dataset.label]}` : t[e.dataset.label],
+      );
     for (const b of keys.querySelectorAll('button'))
       b.setAttribute('aria-label', t.keyNames[b.dataset.key]);
     for (const b of list.querySelectorAll('button'))
@@ -709,9 +714,35 @@
   };
 
   // Kept for offline use where the browser lets a page keep itself: over
-  // HTTPS, or from this machine.
-  if ('serviceWorker' in navigator && location.protocol.startsWith('http'))
-    navigator.serviceWorker.register('sw.js').catch(() => {});
+  // HTTPS, or from this machine. A new version waits until the person takes
+  // it: a page once loaded runs its own version's files alone, and reloads
+  // into the new one whole.
+  if ('serviceWorker' in navigator && location.protocol.startsWith('http')) {
+    const kept = navigator.serviceWorker.controller !== null;
+    let taking = false;
+    const offer = (worker) => {
+      $('update').hidden = false;
+      $('update-take').onclick = () => {
+        taking = true;
+        worker.postMessage('take-over');
+      };
+    };
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (kept && taking) location.reload();
+    });
+    navigator.serviceWorker
+      .register('sw.js')
+      .then((registration) => {
+        if (registration.waiting && kept) offer(registration.waiting);
+        registration.addEventListener('updatefound', () => {
+          const worker = registration.installing;
+          worker.addEventListener('statechange', () => {
+            if (worker.state === 'installed' && kept) offer(worker);
+          });
+        });
+      })
+      .catch(() => {});
+  }
 
   setLanguage(lang, false);
   // A small screen starts with the terminal in view: the help folded, the keys out.

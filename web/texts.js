@@ -12,6 +12,8 @@ window.konzolTexts = {
       'the start of a line ends the input, and Ctrl-C stops the program. Esc, then Tab, ' +
       'leaves the terminal.',
     help: 'How to use it',
+    updateReady: 'A new version of the page is ready.',
+    updateTake: 'Load it',
     language: 'Language',
     smaller: 'Smaller text',
     larger: 'Larger text',
@@ -61,6 +63,8 @@ window.konzolTexts = {
       'visszahozza a korábban beírt sorokat; a Ctrl-D a sor elején lezárja a bemenetet, a ' +
       'Ctrl-C pedig leállítja a programot. Az Esc, majd a Tab kilép a terminálból.',
     help: 'Használat',
+    updateReady: 'Elkészült az oldal új változata.',
+    updateTake: 'Betöltés',
     language: 'Nyelv',
     smaller: 'Kisebb betű',
     larger: 'Nagyobb betű',

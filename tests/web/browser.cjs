@@ -17,9 +17,11 @@ const TYPES = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// Serves the folder on a port of its own on this machine.
-function serve(root) {
+// Serves the folder on a port of its own on this machine; a function for it
+// names the folder of each request, as a site that a new version replaces.
+function serve(folder) {
   const server = http.createServer((req, res) => {
+    const root = typeof folder === 'function' ? folder() : folder;
     const file = path.join(root, decodeURIComponent(new URL(req.url, 'http://x').pathname));
     if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404).end();

@@ -14,6 +14,7 @@
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const { after, afterEach, before, describe, test } = require('node:test');
 const puppeteer = require('puppeteer-core');
@@ -416,6 +417,69 @@ describe('the page anywhere', () => {
         fs.readFileSync(path.join(site, 'man', 'bargain.txt'), 'utf8'),
       );
       await context.close();
+    },
+  );
+
+  test(
+    'a new version served while the page is open is taken whole, when asked for',
+    chromiumOnly,
+    async () => {
+      // Two versions of the site, each file that shows it marked with its own.
+      const versions = {};
+      for (const v of ['A', 'B']) {
+        const root = fs.mkdtempSync(path.join(os.tmpdir(), `konzol-site-${v}-`));
+        fs.cpSync(site, root, { recursive: true });
+        const mark = (file, text) => fs.appendFileSync(path.join(root, file), text);
+        mark('index.html', `<meta name="konzol-version" content="${v}">\n`);
+        for (const name of ['bargain', 'yearday'])
+          mark(
+            `bin/${name}.js`,
+            `\n;window.konzolVersions = [...(window.konzolVersions || []), '${name} ${v}'];\n`,
+          );
+        mark('man/bargain.js', `\n;window.konzolManualVersion = '${v}';\n`);
+        mark('sw.js', `\n// version ${v}\n`);
+        versions[v] = root;
+      }
+      let served = versions.A;
+      const server = await serve(() => served);
+      const { context, page: p } = await freshPage();
+      const at = `http://127.0.0.1:${server.address().port}/index.html`;
+      const shown = () =>
+        p.evaluate(async () => {
+          await window.konzol.run('bargain');
+          await new Promise((resolve) => {
+            const look = () => (window.konzolManuals?.bargain ? resolve() : setTimeout(look, 50));
+            document.getElementById('manual-toggle').click();
+            look();
+          });
+          return {
+            page: document.querySelector('meta[name="konzol-version"]').content,
+            programs: window.konzolVersions,
+            manual: window.konzolManualVersion,
+          };
+        });
+      await p.goto(`${at}?program=evenread`);
+      await p.waitForFunction(() => navigator.serviceWorker.controller !== null, {
+        timeout: 20000,
+      });
+      served = versions.B;
+      // Open: a program and a manual page not yet opened come from its own version.
+      assert.deepEqual(await shown(), { page: 'A', programs: ['bargain A'], manual: 'A' });
+      for (const time of ['once', 'twice']) {
+        await p.reload();
+        assert.deepEqual(await shown(), { page: 'A', programs: ['bargain A'], manual: 'A' }, time);
+      }
+      // The new version waits, said in the page's language, and is taken whole.
+      await p.waitForFunction(() => !document.getElementById('update').hidden, { timeout: 20000 });
+      await Promise.all([p.waitForNavigation(), p.click('#update-take')]);
+      assert.deepEqual(await shown(), { page: 'B', programs: ['bargain B'], manual: 'B' });
+      await p.evaluate(() => window.konzol.run('yearday'));
+      await p.waitForFunction(() => window.konzolVersions.length === 2);
+      assert.deepEqual(await p.evaluate(() => window.konzolVersions), ['bargain B', 'yearday B']);
+      await context.close();
+      server.closeAllConnections();
+      await new Promise((resolve) => server.close(resolve));
+      for (const root of Object.values(versions)) fs.rmSync(root, { recursive: true });
     },
   );
 
