@@ -3,6 +3,8 @@
 //
 //   bench [ROUNDS]    (ROUNDS >= 5, default 7)
 //   bench --web DIR [ROUNDS]
+//   bench --check     each workload's expected output, made here, held to
+//                     what the program writes for a small input (a test)
 //
 // For each workload, at full size and at a tenth of it, it prints the median
 // time of the program and of the floor over alternating runs, the median of
@@ -368,6 +370,20 @@ std::vector<Workload> workloads()
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--check") {
+        bin_dir = std::string(argv[0]).substr(0, std::string(argv[0]).find_last_of('/'));
+        work_dir = make_work_dir();
+        for (const auto& w : workloads()) {
+            const std::string in_path = work_dir + "/" + w.name + ".in";
+            const std::string expected_path = work_dir + "/" + w.name + ".expected";
+            make_files(w, 1000, in_path, expected_path);
+            checked({bin_dir + "/" + w.program}, w.name, in_path, expected_path,
+                    work_dir + "/" + w.name + ".out");
+            std::printf("%s: as expected\n", w.name.c_str());
+        }
+        std::filesystem::remove_all(work_dir);
+        return 0;
+    }
     const bool web = argc > 2 && std::string(argv[1]) == "--web";
     const int first = web ? 3 : 1;
     const int rounds = argc > first ? std::max(5, std::atoi(argv[first])) : 7;

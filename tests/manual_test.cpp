@@ -222,6 +222,36 @@ TEST(Readme, EachSessionIsTheProgramsDialogue)
     }
 }
 
+// The Windows README.txt's session, the block after "In this session of
+// <program>", is that program's dialogue.
+TEST(Readme, TheWindowsReadmesSessionIsTheProgramsDialogue)
+{
+    std::ifstream f(WINDOWS_README_PATH);
+    std::string program;
+    Example e;
+    bool inside = false;
+    for (std::string line; std::getline(f, line);) {
+        const std::size_t named = line.find("In this session of ");
+        if (named != line.npos) {
+            program = line.substr(named + 19, line.find(',', named) - named - 19);
+            continue;
+        }
+        if (program.empty())
+            continue;
+        if (line.starts_with("  ")) {
+            inside = true;
+            const bool typed = line.starts_with("  > ");
+            (typed ? e.input : e.output) += line.substr(typed ? 4 : 2) + "\n";
+        } else if (inside) {
+            break;
+        }
+    }
+    ASSERT_FALSE(e.output.empty()) << "README.txt has no session";
+    const auto r = harness::run(program, e.input);
+    EXPECT_EQ(harness::windows() ? harness::from_windows_text(r.out) : r.out, e.output);
+    EXPECT_EQ(r.status, 0);
+}
+
 // The README's diagnostics (`hiba: ...`) are the programs' own lines, each of
 // them said, and the expected lines of the konzol-check examples, in the
 // README and in konzol-check's manual page, are lines evenread writes for
