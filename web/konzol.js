@@ -75,6 +75,7 @@
   const fontSize = () => Math.round(rootSize() * SCALES[scale] * 2) / 2;
 
   Terminal.strings.promptLabel = t.input;
+  Terminal.strings.tooMuchOutput = t.tooMuchOutput;
   const term = new Terminal({
     cols: 80,
     rows: 24,
@@ -482,6 +483,10 @@
       b.querySelector('span').textContent =
         t.descriptions[b.dataset.program] ??
         programs.find((p) => p.name === b.dataset.program).description;
+    // xterm.js's own words, which it says again on its own: its field's label,
+    // and what a screen reader hears where too much output came at once.
+    Terminal.strings.promptLabel = t.input;
+    Terminal.strings.tooMuchOutput = t.tooMuchOutput;
     term.textarea.setAttribute('aria-label', t.input);
     if (remember) {
       stored.set('lang', lang);

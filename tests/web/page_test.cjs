@@ -1049,6 +1049,11 @@ describe('the page in two languages', () => {
         again: document.getElementById('again').textContent,
         evenread: document.querySelector('[data-program=evenread] span').textContent,
         status: document.getElementById('status').textContent,
+        // xterm.js's own words, said by a screen reader.
+        tooMuch:
+          window.Terminal.strings.tooMuchOutput ===
+          window.konzolTexts[document.documentElement.lang].tooMuchOutput,
+        larger: document.getElementById('larger').getAttribute('aria-label').startsWith('A+ '),
       };
     });
   afterEach(() => page.evaluate(() => localStorage.clear()));
@@ -1060,6 +1065,8 @@ describe('the page in two languages', () => {
       again: 'Run again',
       evenread: 'accept one even integer',
       status: 'waiting for what you type',
+      tooMuch: true,
+      larger: true,
     });
     await open('evenread', '&lang=hu');
     assert.deepEqual(await words(), {
@@ -1067,6 +1074,8 @@ describe('the page in two languages', () => {
       again: 'Újraindítás',
       evenread: 'egy páros egész szám bekérése',
       status: 'várja, amit beír',
+      tooMuch: true,
+      larger: true,
     });
     assert.equal(await page.$eval('#manual', (e) => e.lang), 'en');
   });
@@ -1085,6 +1094,8 @@ describe('the page in two languages', () => {
         again: 'Run again',
         evenread: 'accept one even integer',
         status: 'waiting for what you type',
+        tooMuch: true,
+        larger: true,
       });
       assert.match(page.url(), /lang=en/);
       await open('evenread');
