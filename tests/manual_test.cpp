@@ -248,7 +248,7 @@ TEST(Readme, TheWindowsReadmesSessionIsTheProgramsDialogue)
     }
     ASSERT_FALSE(e.output.empty()) << "README.txt has no session";
     const auto r = harness::run(program, e.input);
-    EXPECT_EQ(harness::windows() ? harness::from_windows_text(r.out) : r.out, e.output);
+    EXPECT_EQ(r.out, e.output);
     EXPECT_EQ(r.status, 0);
 }
 
