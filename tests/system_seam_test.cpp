@@ -148,14 +148,29 @@ std::string first_input_pread(const std::vector<std::string>& run, int in, bool 
     return std::to_string(preads(run, in).before + 1) + (on ? "+" : "");
 }
 
-// A file of the text, opened with the flags and left at the offset.
-int opened(const harness::TempFile& file, int flags, off_t at)
+// A file of the text, opened with the flags and left at the offset, and
+// closed with this.
+class Opened
 {
-    const int fd = ::open(file.path(), O_RDONLY | O_CLOEXEC | flags);
-    if (fd >= 0)
-        ::lseek(fd, at, SEEK_SET);
-    return fd;
-}
+  public:
+    Opened(const harness::TempFile& file, int flags, off_t at)
+        : fd_(::open(file.path(), O_RDONLY | O_CLOEXEC | flags))
+    {
+        if (fd_ >= 0)
+            ::lseek(fd_, at, SEEK_SET);
+    }
+    ~Opened()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Opened(const Opened&) = delete;
+    Opened& operator=(const Opened&) = delete;
+    operator int() const { return fd_; }
+
+  private:
+    int fd_;
+};
 
 class DirectOffsets : public harness::Requiring
 {
@@ -175,11 +190,10 @@ TEST_F(DirectOffsets, EveryOffsetReadsAsAPlainFile)
         text += std::to_string(k * 37 % 1000 | 1) + (k % 9 == 0 ? "\n" : " ");
     text += "\n 8 9 10\n";
     const harness::TempFile file(text);
-    const int probe = opened(file, O_DIRECT, 0);
+    const Opened probe(file, O_DIRECT, 0);
     if (probe < 0)
         GTEST_SKIP() << "the temporary folder does not support direct I/O: "
                      << std::strerror(errno);
-    ::close(probe);
     // The first block's offsets: each of its first and last, and a spread between.
     std::vector<off_t> offsets;
     for (off_t at = 0; at <= 4097; at += at < 64 || at >= 4088 ? 1 : 17)
@@ -189,15 +203,13 @@ TEST_F(DirectOffsets, EveryOffsetReadsAsAPlainFile)
         offsets.push_back(at);
     for (const off_t at : offsets) {
         SCOPED_TRACE(at);
-        const int plain = opened(file, 0, at), direct = opened(file, O_DIRECT, at);
+        const Opened plain(file, 0, at), direct(file, O_DIRECT, at);
         const Ran want = spawn({harness::path_of("evenread")}, plain);
         const Ran got = spawn({harness::path_of("evenread")}, direct);
         EXPECT_EQ(got.status, want.status);
         EXPECT_EQ(got.err, want.err);
         EXPECT_TRUE(got.out == want.out) << got.out.size() << " bytes against " << want.out.size();
         EXPECT_EQ(::lseek(direct, 0, SEEK_CUR), ::lseek(plain, 0, SEEK_CUR));
-        ::close(plain);
-        ::close(direct);
         if (HasFailure())
             break;
     }
@@ -210,29 +222,26 @@ TEST_F(DirectOffsets, AnInterruptedDirectReadIsMadeAgain)
     if (!have_strace())
         GTEST_SKIP() << "strace is not installed (Debian package strace)";
     const harness::TempFile file(" 3 4\n");
-    const int probe = opened(file, O_DIRECT, 0);
+    const Opened probe(file, O_DIRECT, 0);
     if (probe < 0)
         GTEST_SKIP() << "the temporary folder does not support direct I/O";
-    ::close(probe);
-    const Ran want = spawn({harness::path_of("evenread")}, opened(file, 0, 1));
+    const Ran want = spawn({harness::path_of("evenread")}, Opened(file, 0, 1));
     ASSERT_EQ(want.status, 0);
     for (const bool again : {false, true}) {
         SCOPED_TRACE(again ? "the first three" : "the first");
-        const int fd = opened(file, O_DIRECT, 1);
+        const Opened fd(file, O_DIRECT, 1);
         std::string when = first_input_pread(command("evenread"), fd, false);
         if (again)
             when += ".." + std::to_string(std::stoi(when) + 2);
         const Ran r =
             spawn(straced(command("evenread"), "inject=pread64:error=EINTR:when=" + when), fd);
-        ::close(fd);
         EXPECT_EQ(r.out, want.out);
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.status, 0);
     }
-    const int fd = opened(file, O_DIRECT, 1);
+    const Opened fd(file, O_DIRECT, 1);
     const std::string every = first_input_pread(command("evenread"), fd, true);
     const Ran r = spawn(straced(command("evenread"), "inject=pread64:error=EIO:when=" + every), fd);
-    ::close(fd);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, harness::bad_input);
     EXPECT_EQ(r.status, 1);
@@ -273,14 +282,13 @@ TEST_F(Waits, AFullOutputWhoseWaitFailsIsAnOutputError)
     if (!have_strace())
         GTEST_SKIP() << "strace is not installed (Debian package strace)";
     const harness::TempFile line(std::string(200000, 'x') + "\n");
-    const int in = opened(line, 0, 0);
+    const Opened in(line, 0, 0);
     int out[2];
     ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
     ASSERT_EQ(::fcntl(out[1], F_SETFL, O_NONBLOCK), 0);
     // Nobody reads: the pipe fills, and every wait for room fails.
     const Ran r =
         spawn(straced(command("wordlines"), "inject=poll,ppoll:error=EINVAL"), in, out[1]);
-    ::close(in);
     ::close(out[0]);
     ::close(out[1]);
     EXPECT_EQ(r.err, harness::bad_output);
@@ -293,13 +301,12 @@ TEST_F(Waits, AnInterruptedWriteIsMadeAgain)
     if (!have_strace())
         GTEST_SKIP() << "strace is not installed (Debian package strace)";
     const harness::TempFile input("3\n5 8\n");
-    const Ran want = spawn({harness::path_of("evenread")}, opened(input, 0, 0));
+    const Ran want = spawn({harness::path_of("evenread")}, Opened(input, 0, 0));
     for (const char* when : {"1", "2", "1..3"}) {
         SCOPED_TRACE(when);
-        const int in = opened(input, 0, 0);
+        const Opened in(input, 0, 0);
         const Ran r = spawn(
             straced(command("evenread"), std::string("inject=write:error=EINTR:when=") + when), in);
-        ::close(in);
         EXPECT_EQ(r.out, want.out);
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.status, 0);
@@ -320,11 +327,10 @@ TEST_F(Peeks, ALongLineIsMeasuredOnce)
         GTEST_SKIP() << "strace is not installed (Debian package strace)";
     const std::string line = std::string(10 << 20, 'a') + " b\n";
     const harness::TempFile file(line + "rest\n");
-    const Ran want = spawn({harness::path_of("wordlines")}, opened(file, 0, 0));
+    const Ran want = spawn({harness::path_of("wordlines")}, Opened(file, 0, 0));
     ASSERT_EQ(want.status, 0);
-    const int in = opened(file, 0, 0);
+    const Opened in(file, 0, 0);
     EXPECT_LE(preads(command("wordlines"), in).input, 4);
-    ::close(in);
 }
 
 // A peek that fails is no failure: a long line before a hole that claims
@@ -340,14 +346,13 @@ TEST_F(Peeks, AFailingPeekIsReadPast)
     const harness::TempFile file(line);
     ASSERT_EQ(::truncate(file.path(), (off_t{1} << 30) + static_cast<off_t>(line.size())), 0);
     const std::vector<std::string> limited = command("wordlines", 200000);
-    const int in = opened(file, 0, 0);
+    const Opened in(file, 0, 0);
     const Ran want = spawn(limited, in);
     ASSERT_EQ(want.status, 0) << want.err;
     ::lseek(in, 0, SEEK_SET);
     ASSERT_GT(preads(limited, in).input, 0) << "the line is not measured by peeking";
     const std::string every = first_input_pread(limited, in, true);
     const Ran r = spawn(straced(limited, "inject=pread64:error=EIO:when=" + every), in);
-    ::close(in);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.out == want.out) << r.out.size() << " bytes against " << want.out.size();
 }
@@ -370,7 +375,7 @@ TEST(PipePieces, ReadAsTheWholeInput)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first + "|" + c.second);
         const harness::TempFile whole(c.first + c.second);
-        const Ran want = spawn({harness::path_of("evenread")}, opened(whole, 0, 0));
+        const Ran want = spawn({harness::path_of("evenread")}, Opened(whole, 0, 0));
         int in[2];
         ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
         std::thread feed([&] {
