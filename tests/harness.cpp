@@ -1,6 +1,7 @@
-// Starts the programs with the input, limits and descriptors a test names,
-// and reads what they write, whole or step by step.
+// Runs the programs with the input, limits and descriptors a test names, and
+// reads what they write, whole; Wine's failed starts made again.
 #include "harness.hpp"
+#include "harness_process.hpp"
 
 #include <cerrno>
 #include <chrono>
@@ -10,7 +11,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -19,15 +19,16 @@
 
 namespace harness {
 
+using process::check;
+using process::Clock;
+using process::drain;
+using process::exec;
+using process::Launcher;
+using process::launcher;
+using process::status_of;
+using process::write_whole;
+
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-void check(bool ok, const char* what)
-{
-    if (!ok)
-        throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
-}
 
 // A file of its own that nobody else can open.
 int unnamed_file()
@@ -37,15 +38,6 @@ int unnamed_file()
     check(fd >= 0, "mkostemp");
     ::unlink(name);
     return fd;
-}
-
-void write_whole(int fd, std::string_view text)
-{
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        check(n > 0, "write input");
-        done += static_cast<std::size_t>(n);
-    }
 }
 
 // Input from a file, as from a shell redirection: the whole of it is there at once.
@@ -95,50 +87,6 @@ std::size_t fill_up(int fd)
     }
 }
 
-int status_of(int raw)
-{
-    if (WIFEXITED(raw))
-        return WEXITSTATUS(raw);
-    return 128 + WTERMSIG(raw);
-}
-
-// How the programs under test start: directly, through Wine (KONZOL_WINE)
-// or by node (KONZOL_NODE); the program built for this machine always directly.
-enum class Launcher { native, wine, node };
-
-Launcher launcher(bool native)
-{
-    return native      ? Launcher::native
-           : windows() ? Launcher::wine
-           : web()     ? Launcher::node
-                       : Launcher::native;
-}
-
-[[noreturn]] void exec(const std::string& path, bool native = false,
-                       const std::vector<std::string>& arguments = {})
-{
-    std::vector<char*> argv;
-    const Launcher how = launcher(native);
-    if (how != Launcher::native)
-        argv.push_back(std::getenv(how == Launcher::wine ? "KONZOL_WINE" : "KONZOL_NODE"));
-    argv.push_back(const_cast<char*>(path.c_str()));
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-}
-
-// Reads whatever is there on fd into text; false at its end.
-bool drain(int fd, std::string& text)
-{
-    char buf[1 << 16];
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n > 0)
-        text.append(buf, static_cast<std::size_t>(n));
-    return n > 0 || (n < 0 && errno == EINTR);
-}
-
 } // namespace
 
 void Digest::add(std::string_view bytes)
@@ -148,163 +96,6 @@ void Digest::add(std::string_view bytes)
         value_ *= 1099511628211u;
     }
     size_ += bytes.size();
-}
-
-LoopDevice::LoopDevice(const char* file)
-{
-    FILE* p = ::popen(
-        ("losetup --find --show --read-only '" + std::string(file) + "' 2>/dev/null").c_str(), "r");
-    char device[256] = {};
-    if (p && std::fgets(device, sizeof device, p) != nullptr) {
-        device[std::strcspn(device, "\n")] = '\0';
-        path_ = device;
-    }
-    if (p)
-        ::pclose(p);
-}
-
-LoopDevice::~LoopDevice()
-{
-    if (made() && std::system(("losetup --detach '" + path_ + "'").c_str()) != 0)
-        ADD_FAILURE() << "losetup could not detach " << path_;
-}
-
-TempFile::TempFile(std::string_view text)
-{
-    const char* dir = std::getenv("TMPDIR");
-    path_ = std::string(dir && *dir ? dir : "/tmp") + "/konzol-XXXXXX";
-    const int fd = ::mkstemp(path_.data());
-    check(fd >= 0, "mkstemp");
-    write_whole(fd, text);
-    ::close(fd);
-}
-
-TempFile::~TempFile()
-{
-    ::unlink(path_.c_str());
-}
-
-std::string element_prompts(int from, int to)
-{
-    std::string s;
-    for (int k = from; k <= to; ++k)
-        s += "tomb[" + std::to_string(k) + "]=\n";
-    return s;
-}
-
-bool windows()
-{
-    static const bool set = std::getenv("KONZOL_WINDOWS_PROGRAMS") != nullptr;
-    return set;
-}
-
-bool web()
-{
-    static const bool set = std::getenv("KONZOL_WEB_PROGRAMS") != nullptr;
-    return set;
-}
-
-// Each platform's set: the POSIX programs have all but Windows text (and,
-// under the sanitizers, their own address-space limit and memory figure);
-// Wine's and node's lack what their hosts take over.
-const char* lacks(Capability capability)
-{
-    using enum Capability;
-    if (windows()) {
-        switch (capability) {
-        case terminal:
-            return "pseudo-terminals are POSIX's";
-        case file_size_limit:
-        case address_space_limit:
-            return "process limits are POSIX's";
-        case peak_memory:
-            return "under Wine the memory figure would be Wine's own";
-        case direct_io:
-            return "direct I/O (O_DIRECT) is POSIX's";
-        case hand_back:
-            return "Windows input is not handed back: text mode hides how its bytes map to offsets";
-        case peeking:
-            return "Windows input is not peeked at";
-        case nonblocking:
-            return "non-blocking descriptors are POSIX's";
-        case poll:
-            return "poll is POSIX's";
-        case sigpipe:
-            return "Windows has no SIGPIPE: the write fails";
-        case closed_output:
-        case windows_text:
-            return nullptr;
-        }
-    }
-    if (web()) {
-        switch (capability) {
-        case address_space_limit:
-            return "under node an address-space limit stops node itself, not the module";
-        case hand_back:
-            return "web input is not handed back: a page has no offset, and node's descriptors are "
-                   "not seeked";
-        case peeking:
-            return "web input is not peeked at";
-        case poll:
-            return "the web build waits in its host";
-        case sigpipe:
-            return "node ignores SIGPIPE: the write fails";
-        case closed_output:
-            return "node opens a closed standard output on /dev/null before the program starts";
-        default:
-            break;
-        }
-    }
-    if (capability == windows_text && !windows())
-        return "CRLF and Ctrl-Z are Windows' own; elsewhere they are bytes like any other";
-    if ((capability == address_space_limit || capability == peak_memory) && sanitized())
-        return "the sanitizers reserve terabytes of address space at start-up";
-    return nullptr;
-}
-
-std::string from_windows_text(std::string_view raw)
-{
-    std::string text;
-    for (std::size_t k = 0; k < raw.size(); ++k) {
-        if (raw[k] == '\r' && k + 1 < raw.size() && raw[k + 1] == '\n')
-            continue;
-        if (raw[k] == '\n' && (k == 0 || raw[k - 1] != '\r'))
-            text += "<LF>";
-        else
-            text += raw[k];
-    }
-    return text;
-}
-
-std::optional<std::string> groff_warnings(const std::string& page)
-{
-    std::string said;
-    for (const std::string platform : {"", "-rwindows=1 "}) {
-        const std::string command = "groff -man -ww -z " + platform + "'" + page + "' 2>&1";
-        FILE* p = ::popen(command.c_str(), "r");
-        check(p != nullptr, "popen");
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
-            said.append(buf, n);
-        const int status = ::pclose(p);
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
-            return std::nullopt;
-        if (status != 0)
-            said += platform + "groff ended with status " + std::to_string(status) + "\n";
-    }
-    return said;
-}
-
-std::string path_of(std::string_view program)
-{
-    if (windows())
-        return std::string(std::getenv("KONZOL_WINDOWS_PROGRAMS")) + "/" + std::string(program) +
-               ".exe";
-    if (web())
-        return std::string(std::getenv("KONZOL_WEB_PROGRAMS")) + "/" + std::string(program) + ".js";
-    if (const char* dir = std::getenv("KONZOL_PROGRAM_DIR"))
-        return std::string(dir) + "/" + std::string(program);
-    return std::string(PROGRAM_DIR) + "/" + std::string(program);
 }
 
 namespace {
@@ -592,113 +383,6 @@ void expect_dialogue(std::string_view program, const Passing& d)
 void expect_failure(std::string_view program, const Failing& f)
 {
     expect_run(program, f.shows, f.input, f.output, f.error, 1);
-}
-
-Session::Session(std::string_view program, Over over) : terminal_(over == Over::terminal)
-{
-    const std::string path = path_of(program);
-    if (terminal_) {
-        int master = -1;
-        pid_ = ::forkpty(&master, nullptr, nullptr, nullptr);
-        check(pid_ >= 0, "forkpty");
-        if (pid_ == 0)
-            exec(path);
-        in_ = out_ = master;
-        return;
-    }
-    int in[2];
-    int out[2];
-    int err[2];
-    check(::pipe2(in, O_CLOEXEC) == 0 && ::pipe2(out, O_CLOEXEC) == 0 &&
-              ::pipe2(err, O_CLOEXEC) == 0,
-          "pipe");
-    pid_ = ::fork();
-    check(pid_ >= 0, "fork");
-    if (pid_ == 0) {
-        ::dup2(in[0], STDIN_FILENO);
-        ::dup2(out[1], STDOUT_FILENO);
-        ::dup2(err[1], STDERR_FILENO);
-        exec(path);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    ::close(err[1]);
-    in_ = in[1];
-    out_ = out[0];
-    err_ = err[0];
-}
-
-Session::~Session()
-{
-    if (pid_ > 0) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    for (int fd : {in_ == out_ ? -1 : in_, out_, err_})
-        if (fd >= 0)
-            ::close(fd);
-}
-
-bool Session::take()
-{
-    const bool more = drain(out_, raw_);
-    // A CR at the end may be the first half of a Windows line end still to come.
-    const std::size_t whole =
-        windows() && more && !raw_.empty() && raw_.back() == '\r' ? raw_.size() - 1 : raw_.size();
-    const std::string_view part(raw_.data(), whole);
-    if (terminal_) {
-        for (const char c : part)
-            if (c != '\r')
-                pending_ += c;
-    } else {
-        pending_ += windows() ? from_windows_text(part) : std::string(part);
-    }
-    raw_.erase(0, whole);
-    return more;
-}
-
-::testing::AssertionResult Session::shows(std::string_view text)
-{
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (pending_.size() < text.size() && Clock::now() < deadline) {
-        pollfd p{out_, POLLIN, 0};
-        if (::poll(&p, 1, 100) > 0 && !take())
-            break;
-    }
-    if (pending_.compare(0, text.size(), text) != 0 || pending_.size() > text.size())
-        return ::testing::AssertionFailure()
-               << "waited for \"" << text << "\", got \"" << pending_ << "\"";
-    pending_.clear();
-    return ::testing::AssertionSuccess();
-}
-
-void Session::send(std::string_view text)
-{
-    const ssize_t n = ::write(in_, text.data(), text.size());
-    check(n == static_cast<ssize_t>(text.size()), "send");
-}
-
-Result Session::finish()
-{
-    if (!terminal_) {
-        ::close(in_);
-        in_ = -1;
-    }
-    while (take()) {
-    }
-    Result result;
-    result.out = std::move(pending_);
-    pending_.clear();
-    while (err_ >= 0 && drain(err_, result.err)) {
-    }
-    if (windows())
-        result.err = from_windows_text(result.err);
-    int raw = 0;
-    while (::waitpid(pid_, &raw, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
-    result.status = status_of(raw);
-    return result;
 }
 
 } // namespace harness
