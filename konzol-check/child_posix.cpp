@@ -65,19 +65,9 @@ bool end_strays()
 {
     bool found = false;
 #ifdef __linux__
-    char path[64] = "/proc/self/task/";
-    std::size_t at = 16;
-    char digits[16];
-    std::size_t n = 0;
-    for (pid_t p = ::getpid(); p > 0; p /= 10)
-        digits[n++] = static_cast<char>('0' + p % 10);
-    while (n > 0)
-        path[at++] = digits[--n];
-    for (const char c : std::string_view("/children"))
-        path[at++] = c;
-    path[at] = '\0';
+    // The checker has one thread, whose children are all of its own.
     for (int round = 0; round < 1000; round++) {
-        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        const int fd = ::open("/proc/thread-self/children", O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return found;
         char list[4096];
@@ -192,7 +182,7 @@ std::string describe(const Ending& ending)
 std::unique_ptr<Child> Child::start(const std::vector<std::string>& command, std::string& error)
 {
     prepare_once();
-    int in[2], out[2] = {-1, -1}, err[2] = {-1, -1};
+    int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 ||
         ::pipe2(err, O_CLOEXEC) != 0) {
         const std::string why = std::strerror(errno);

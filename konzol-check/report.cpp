@@ -6,9 +6,19 @@
 
 namespace check {
 
-std::string visible(std::string_view bytes)
+namespace {
+
+// A byte as the C escape \xNN.
+std::string hex_escape(unsigned char u)
 {
     static const char hex[] = "0123456789abcdef";
+    return std::string("\\x") + hex[u >> 4] + hex[u & 15];
+}
+
+} // namespace
+
+std::string visible(std::string_view bytes)
+{
     std::string s = "\"";
     bool after_hex = false;
     for (const char c : bytes) {
@@ -16,7 +26,7 @@ std::string visible(std::string_view bytes)
         // A hex escape takes every hex digit after it: such a digit is one too.
         const bool hex_digit = std::isxdigit(u) != 0;
         if (after_hex && hex_digit) {
-            s += std::string("\\x") + hex[u >> 4] + hex[u & 15];
+            s += hex_escape(u);
             continue;
         }
         after_hex = false;
@@ -43,7 +53,7 @@ std::string visible(std::string_view bytes)
             break;
         default:
             if (u < 0x20 || u >= 0x7f) {
-                s += std::string("\\x") + hex[u >> 4] + hex[u & 15];
+                s += hex_escape(u);
                 after_hex = true;
             } else {
                 s += c;
@@ -82,14 +92,12 @@ std::size_t xml_character(std::string_view text)
 // hold, a control byte or bytes that are no UTF-8, written as visible writes it.
 std::string escaped(std::string_view text)
 {
-    static const char hex[] = "0123456789abcdef";
     std::string s;
     for (std::size_t i = 0; i < text.size(); i++) {
         const char c = text[i];
         const std::size_t n = xml_character(text.substr(i));
         if (n == 0) {
-            const auto u = static_cast<unsigned char>(c);
-            s += std::string("\\x") + hex[u >> 4] + hex[u & 15];
+            s += hex_escape(static_cast<unsigned char>(c));
             continue;
         }
         if (n > 1) {

@@ -13,7 +13,7 @@ namespace {
 
 // The output as it is compared: with --crlf each CRLF as LF, made in made,
 // where a CR at the end waits for what follows it unless the output is whole.
-std::string_view normal(const std::string& out, bool crlf, bool whole, std::string& made)
+std::string_view normal(std::string_view out, bool crlf, bool whole, std::string& made)
 {
     if (!crlf)
         return out;
@@ -108,7 +108,8 @@ void step(Running& r, const Settings& settings, Clock::time_point now)
 std::string crlf_as_lf(std::string_view out)
 {
     std::string made;
-    return std::string(normal(std::string(out), true, true, made));
+    normal(out, true, true, made);
+    return made;
 }
 
 Verdict judge(const Running& r, const Case& c, const Settings& settings)
