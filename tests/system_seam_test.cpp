@@ -103,15 +103,25 @@ std::vector<std::string> command(std::string_view program, long address_space_ki
             harness::path_of(program)};
 }
 
-// The command under strace, with the calls that inject names failing. A
-// call retried for ever is a hang: ended, it fails the test. LeakSanitizer
-// cannot work under ptrace, so a sanitized build runs without it there.
+// The command under strace, its trace into the file named and what the
+// expression names traced or made to fail. LeakSanitizer cannot work under
+// ptrace, so a sanitized build runs without it there.
+std::vector<std::string> under_strace(const std::string& trace, const std::string& expression,
+                                      const std::vector<std::string>& run)
+{
+    std::vector<std::string> argv = {"strace", "-f",  "-qq", "-E",      no_leak_check,
+                                     "-o",     trace, "-e",  expression};
+    argv.insert(argv.end(), run.begin(), run.end());
+    return argv;
+}
+
+// The command with the calls that inject names failing. A call retried for
+// ever is a hang: ended, it fails the test.
 std::vector<std::string> straced(const std::vector<std::string>& run, const std::string& inject)
 {
-    std::vector<std::string> argv = {"timeout",   "-s",  "KILL", "20",          "strace",
-                                     "-f",        "-qq", "-E",   no_leak_check, "-o",
-                                     "/dev/null", "-e",  inject};
-    argv.insert(argv.end(), run.begin(), run.end());
+    std::vector<std::string> argv = {"timeout", "-s", "KILL", "20"};
+    for (std::string& a : under_strace("/dev/null", inject, run))
+        argv.push_back(std::move(a));
     return argv;
 }
 
@@ -126,10 +136,7 @@ Preads preads(const std::vector<std::string>& run, int in)
 {
     const off_t at = ::lseek(in, 0, SEEK_CUR);
     const harness::TempFile trace("");
-    std::vector<std::string> argv = {"strace",     "-f", "-qq",          "-o",
-                                     trace.path(), "-e", "trace=pread64"};
-    argv.insert(argv.end(), run.begin(), run.end());
-    spawn(argv, in);
+    spawn(under_strace(trace.path(), "trace=pread64", run), in);
     ::lseek(in, at, SEEK_SET);
     std::ifstream text(trace.path());
     Preads n;
