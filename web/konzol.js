@@ -410,24 +410,40 @@
       });
   }
 
-  // The terminal takes the width of its box and the height left in the
-  // window below it, above the on-screen keys; at least eight rows.
+  // The terminal takes the width of its box and whole rows of the height left
+  // in the window below it, above the on-screen keys. Where fewer than eight
+  // rows are left there (large text on a small screen), it takes the window's
+  // height less the keys' instead, and the page scrolls it into view.
+  const MIN_ROWS = 8;
+  let alone = false;
   let fitting = false;
   function fit() {
     if (fitting) return;
     fitting = true;
     const size = fontSize();
     if (term.options.fontSize !== size) term.options.fontSize = size;
+    // The row's height as the fit add-on measures it.
+    const rowHeight = term._core._renderService.dimensions.css.cell.height;
     const view = window.visualViewport?.height ?? window.innerHeight;
     const top = box.getBoundingClientRect().top + window.scrollY;
-    const gap = (e) => parseFloat(getComputedStyle(e).marginTop) || 0;
+    const style = (e) => getComputedStyle(e);
+    const padding = parseFloat(style(box).paddingTop) + parseFloat(style(box).paddingBottom);
     const below =
-      (keys.hidden ? 0 : keys.getBoundingClientRect().height + gap(keys)) +
-      parseFloat(getComputedStyle(document.querySelector('main')).paddingBottom);
-    const height = Math.max(Math.floor(view - top - below - 1), Math.ceil(size * 1.2 * 8 + 14));
-    if (box.style.height !== height + 'px') box.style.height = height + 'px';
+      (keys.hidden ? 0 : keys.getBoundingClientRect().height + parseFloat(style(keys).marginTop)) +
+      parseFloat(style(document.querySelector('main')).paddingBottom);
+    const rowsIn = (room) => Math.floor((room - padding - 1) / rowHeight);
+    let rows = rowsIn(view - top - below);
+    const wasAlone = alone;
+    alone = rows < MIN_ROWS;
+    if (alone) rows = Math.max(MIN_ROWS, rowsIn(view - below));
+    const height = Math.ceil(rows * rowHeight) + 'px';
+    if (box.style.height !== height) box.style.height = height;
     resize();
+    if (alone && !wasAlone) inView();
     fitting = false;
+  }
+  function inView() {
+    if (alone) box.scrollIntoView({ block: 'start' });
   }
 
   // A terminal cuts the cursor's row to a new width: while a program runs,
@@ -633,6 +649,7 @@
       $('programs-toggle').setAttribute('aria-expanded', 'false');
       start(p.name, 'push');
       fit();
+      inView();
       term.focus();
     });
     list.appendChild(b);
@@ -757,4 +774,5 @@
   setScale(scale);
   startAsked('replace');
   term.focus();
+  inView();
 })();

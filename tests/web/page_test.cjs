@@ -122,7 +122,10 @@ async function drawnScreen(shown) {
   return page.evaluate(
     async (bytes, screenSource) => {
       const screen = eval(`(${screenSource})`);
+      // Out of the page's flow, so that no scroll bar comes and narrows the page's terminal.
       const host = document.createElement('div');
+      host.style.position = 'fixed';
+      host.style.visibility = 'hidden';
       document.body.appendChild(host);
       const { cols, rows } = window.konzol.term;
       const t = new Terminal({ cols, rows, scrollback: 100000 });
@@ -559,8 +562,11 @@ describe('the page on every screen', () => {
           first += b.getLine(y).translateToString(true);
         // The page's width without a scroll bar that the browser may draw.
         const width = document.documentElement.clientWidth;
-        const box = document.getElementById('terminal').getBoundingClientRect();
+        const terminal = document.getElementById('terminal');
+        const box = terminal.getBoundingClientRect();
         const drawn = document.querySelector('#terminal .xterm-screen').getBoundingClientRect();
+        const contentBottom = box.bottom - parseFloat(getComputedStyle(terminal).paddingBottom);
+        const rowHeight = drawn.height / k.term.rows;
         const outside = [...document.querySelectorAll('button:not([hidden]), select')]
           .filter((e) => e.offsetParent !== null)
           .filter((e) => e.getBoundingClientRect().right > width + 0.5)
@@ -571,6 +577,8 @@ describe('the page on every screen', () => {
           outside,
           overflow: document.documentElement.scrollWidth - width,
           inBox: drawn.left >= box.left && drawn.right <= box.right + 0.5,
+          // The box ends with the last row, neither cut nor a part of a row below.
+          wholeRows: Math.abs(contentBottom - drawn.bottom) < Math.min(1, rowHeight / 2),
           boxInView: box.left >= 0 && box.right <= width,
           bottomInView: box.bottom <= innerHeight + 0.5,
         };
@@ -581,6 +589,7 @@ describe('the page on every screen', () => {
         outside: [],
         overflow: 0,
         inBox: true,
+        wholeRows: true,
         boxInView: true,
         bottomInView: true,
       });
@@ -840,6 +849,51 @@ describe('on a phone', () => {
         true,
         'the keys left the focus on the terminal',
       );
+    },
+  );
+
+  test(
+    'at 200 % text the terminal shows eight rows or more, the keys stay on the screen, ' +
+      "and no word of the page's breaks",
+    chromiumOnly,
+    async () => {
+      const session = await page.createCDPSession();
+      await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
+      await session.send('Page.setFontSizes', { fontSizes: { standard: 32 } });
+      try {
+        for (const lang of ['en', 'hu']) {
+          await open('yearday', `&lang=${lang}`);
+          const r = await page.evaluate(() => {
+            const box = document.getElementById('terminal').getBoundingClientRect();
+            const keys = document.getElementById('keys').getBoundingClientRect();
+            const broken = [];
+            const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+            for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+              if (node.parentElement.closest('#terminal, [hidden]')) continue;
+              if (node.parentElement.offsetParent === null) continue;
+              // A compound may break after its hyphen, as print does.
+              for (const m of node.data.matchAll(/[^\s-]+/g)) {
+                const range = document.createRange();
+                range.setStart(node, m.index);
+                range.setEnd(node, m.index + m[0].length);
+                const lines = new Set([...range.getClientRects()].map((q) => Math.round(q.top)));
+                if (lines.size > 1) broken.push(m[0]);
+              }
+            }
+            return {
+              rows: window.konzol.term.rows,
+              top: box.top >= 0,
+              keys: keys.bottom <= innerHeight + 0.5,
+              broken,
+            };
+          });
+          assert.deepEqual(r, { rows: r.rows, top: true, keys: true, broken: [] }, lang);
+          assert.ok(r.rows >= 8, `${r.rows} rows`);
+        }
+      } finally {
+        await session.send('Page.setFontSizes', { fontSizes: { standard: 16 } });
+        await session.detach();
+      }
     },
   );
 
@@ -1178,4 +1232,48 @@ describe('links, history and the end of a run', () => {
     assert.deepEqual(r, { state: 'reading', out: '', status: 'waiting for what you type' });
     assert.deepEqual((await pageScreen()).lines, []);
   });
+});
+
+// axe-core's default rules in each state the page can be in; what would
+// keep a person from using it (impact serious or critical) fails.
+describe('the page checked by axe-core', () => {
+  const axe = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+  const states = {
+    'a program waiting for its first value': () => open('yearday'),
+    'a complaint on the screen, in Hungarian': async () => {
+      await open('evenread', '&lang=hu');
+      await press(['7', 'Enter']);
+    },
+    'a program ended, with the manual page open': async () => {
+      await open('divread');
+      await press(['Control+D']);
+      await page.waitForFunction(() => window.konzol.state === 'exited');
+      await page.click('#manual-toggle');
+      await page.waitForFunction(() => document.getElementById('manual').textContent !== '');
+    },
+    'an unknown program named in the address': async () => {
+      await page.goto(`${base}?program=nosuch`);
+      await page.waitForFunction(() => document.getElementById('notice').textContent !== '');
+    },
+    'a phone, with the keys and the list of programs open': async () => {
+      await page.setViewport({ width: 390, height: 844 });
+      await open('wordlines');
+      await page.click('#programs-toggle');
+    },
+  };
+  after(() => page.setViewport(DESKTOP));
+  for (const [name, reach] of Object.entries(states)) {
+    test(`finds nothing serious with ${name}`, async () => {
+      await page.setViewport(DESKTOP);
+      await reach();
+      const found = await page.evaluate(async (source) => {
+        if (!window.axe) new Function(source)();
+        const result = await window.axe.run(document);
+        return result.violations
+          .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+          .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+      }, axe);
+      assert.deepEqual(found, []);
+    });
+  }
 });
