@@ -42,6 +42,10 @@ add_test(NAME Web.LineDiscipline
 set_tests_properties(Web.LineDiscipline PROPERTIES TIMEOUT 300 ENVIRONMENT
     "KONZOL_LINE=${PROJECT_SOURCE_DIR}/web/line.js;NODE_PATH=${npm_modules}")
 
+add_test(NAME Web.Run COMMAND ${NODE_PROGRAM} --test ${CMAKE_CURRENT_SOURCE_DIR}/web/run_test.cjs)
+set_tests_properties(Web.Run PROPERTIES TIMEOUT 300
+                     ENVIRONMENT "KONZOL_RUN=${PROJECT_SOURCE_DIR}/web/run.js")
+
 # The page in Chromium, each dialogue against the program built for this
 # machine on a pseudo-terminal.
 find_program(CHROMIUM_PROGRAM NAMES chromium chromium-browser)
@@ -61,6 +65,10 @@ set(page_env
 add_test(NAME Web.Page COMMAND ${NODE_PROGRAM} --test ${CMAKE_CURRENT_SOURCE_DIR}/web/page_test.cjs)
 set_tests_properties(Web.Page PROPERTIES TIMEOUT 600 ENVIRONMENT "${page_env}"
                      FIXTURES_REQUIRED web_zip)
+# Lighthouse's accessibility audits and layout shift, in Chromium.
+add_test(NAME Web.Lighthouse
+         COMMAND ${NODE_PROGRAM} --test ${CMAKE_CURRENT_SOURCE_DIR}/web/lighthouse_test.cjs)
+set_tests_properties(Web.Lighthouse PROPERTIES TIMEOUT 300 ENVIRONMENT "${page_env}")
 # The same page in Firefox ESR, driven over WebDriver BiDi.
 find_program(FIREFOX_PROGRAM NAMES firefox-esr firefox)
 if(NOT FIREFOX_PROGRAM)

@@ -16,8 +16,8 @@ module.exports = [
     },
   },
   {
-    files: ['web/line.js'],
-    languageOptions: { globals: { module: 'writable' } },
+    files: ['web/line.js', 'web/run.js'],
+    languageOptions: { globals: { module: 'writable', require: 'readonly' } },
   },
   {
     files: ['web/*.cjs', 'tests/web/*.cjs', 'bench/*.cjs'],

@@ -1,15 +1,16 @@
-// The page: one of the nine programs at a time on a terminal that takes the
-// width and height it is given. What is typed is echoed and edited here, by
-// the line discipline (line.js), and a line goes to the program when Enter
-// (or Ctrl-D) hands it over; the program sleeps in its read until then.
-// window.konzol is the page's face for tests.
+// The page: one program at a time on a terminal that takes the width and
+// height it is given. What is typed (keyboard.js) is echoed and edited by the
+// line discipline (line.js), and a line goes to the program when Enter (or
+// Ctrl-D) hands it over; the program sleeps in its read until then (run.js).
+// The page's words and its start-up layout are language.js's. window.konzol
+// is the page's face for tests.
 'use strict';
 
 (function () {
   const programs = window.konzolPrograms;
-  const texts = window.konzolTexts;
-  const { LineDiscipline, cellBefore, promptOf } = window.konzolLine;
-  const encoder = new TextEncoder();
+  const page = window.konzolPage;
+  const { cellBefore, promptOf } = window.konzolLine;
+  const { Run } = window.konzolRun;
 
   // Typed text in cyan, standard error in red, the page's notes in grey: each
   // at a contrast of at least 4.5:1 on the black.
@@ -26,25 +27,6 @@
     brightBlack: '#a8a8a8',
   };
 
-  // Remembered where the browser lets a page keep settings; a page from a
-  // file, or in a private window, may not.
-  const stored = {
-    get(key) {
-      try {
-        return localStorage.getItem('konzol.' + key);
-      } catch {
-        return null;
-      }
-    },
-    set(key, value) {
-      try {
-        localStorage.setItem('konzol.' + key, value);
-      } catch {
-        // not kept, then
-      }
-    },
-  };
-
   const $ = (id) => document.getElementById(id);
   const box = $('terminal');
   const statusLine = $('status');
@@ -58,18 +40,12 @@
   const keys = $('keys');
   const keysToggle = $('keys-toggle');
 
-  // The language: ?lang= first, then the one picked here before, then the browser's.
-  const asked = new URLSearchParams(location.search);
-  const pick = (lang) => (lang && lang.toLowerCase().startsWith('hu') ? 'hu' : 'en');
-  let lang = asked.has('lang')
-    ? pick(asked.get('lang'))
-    : pick(stored.get('lang') ?? navigator.languages?.[0] ?? navigator.language);
-  let t = texts[lang];
+  let t = page.texts;
 
   // The terminal's font follows the root font size, which is the browser's
   // text size, times the step picked here.
   const SCALES = [0.625, 0.75, 0.875, 1, 1.125, 1.25, 1.5, 1.75, 2, 2.5];
-  let scale = SCALES.indexOf(Number(stored.get('scale')));
+  let scale = SCALES.indexOf(Number(page.stored.get('scale')));
   if (scale < 0) scale = SCALES.indexOf(0.875);
   const rootSize = () => parseFloat(getComputedStyle(document.documentElement).fontSize) || 16;
   const fontSize = () => Math.round(rootSize() * SCALES[scale] * 2) / 2;
@@ -132,137 +108,20 @@
     show((run.atLineStart ? '' : '\r\n') + style + rows.join('\r\n') + PLAIN + '\r\n');
   }
 
-  // Bytes as a string of char codes 0 to 255, in pieces small enough to spread.
-  function byteString(bytes) {
-    let s = '';
-    for (let at = 0; at < bytes.length; at += 8192)
-      s += String.fromCharCode.apply(null, bytes.subarray(at, at + 8192));
-    return s;
-  }
-
-  // One run of one program: its input as the line discipline hands it over,
-  // its output, and how it ended.
-  class Run {
-    constructor(name) {
-      this.name = name;
-      this.state = 'loading';
-      this.exitCode = null;
-      this.out = '';
-      this.err = '';
-      this.lines = 0;
-      this.firstDrawn = null; // when the first output was on the screen
-      this.line = new LineDiscipline(term.cols, { typed: TYPED, plain: PLAIN });
-      this.queue = []; // handed over: byte arrays, and null for an end of input
-      this.head = 0; // the first of them not yet read
-      this.input = ''; // all that was handed over, as text
-      this.waiting = null;
-      this.atLineStart = true; // whether what was drawn last ended its line
-      this.loadFailed = false;
-    }
-
-    // Keys and pastes, as the terminal hands them over.
-    key(data) {
-      if (this.state === 'exited') return;
-      const fed = this.line.feed(data, (text) => this.handOver(text));
-      if (fed.echo) {
-        show(fed.echo);
-        this.atLineStart = fed.echo.endsWith('\n' + PLAIN);
-      }
-      if (fed.interrupted) {
-        this.end(130); // as a shell reports a program stopped by Ctrl-C
-        return;
-      }
-      this.deliver();
-      changed(this);
-    }
-
-    handOver(text) {
-      this.lines++;
-      this.input += text;
-      this.queue.push(text ? encoder.encode(text) : null);
-    }
-
-    // Whether something handed over is still to be read.
-    pending() {
-      return this.head < this.queue.length;
-    }
-
-    // The queue is read by its head, not shifted: a paste of many lines costs
-    // the same for each line however many there are.
-    take() {
-      this.queue[this.head++] = undefined;
-      if (this.head === this.queue.length) {
-        this.queue = [];
-        this.head = 0;
-      }
-    }
-
-    // The program's read: filled at once when input is there, else later.
-    read(into, done) {
-      this.waiting = { into, done };
-      this.deliver();
-      if (this.waiting) {
-        this.state = 'reading';
-        changed(this);
-      }
-    }
-
-    deliver() {
-      if (!this.waiting || !this.pending()) return;
-      const { into, done } = this.waiting;
-      let got = 0;
-      if (this.queue[this.head] === null) {
-        this.take();
-      } else {
-        // Lines handed over together are read together, up to the end of input.
-        while (this.pending() && this.queue[this.head] !== null && got < into.length) {
-          const chunk = this.queue[this.head];
-          const n = Math.min(chunk.length, into.length - got);
-          into.set(chunk.subarray(0, n), got);
-          got += n;
-          if (n < chunk.length) this.queue[this.head] = chunk.subarray(n);
-          else this.take();
-        }
-      }
-      this.waiting = null;
-      this.state = 'running';
-      done(got);
-    }
-
-    write(stream, bytes) {
-      if (this.state === 'exited') return false;
-      const text = byteString(bytes);
-      if (text) this.atLineStart = text.endsWith('\n');
-      // A line typed after this output starts where the output ends, which
-      // is known once it is drawn.
-      const fresh = this.line.empty;
-      const drawn = () => {
-        const b = term.buffer.active;
-        if (fresh) this.line.startAt(b.cursorX, cellBefore(b));
-      };
-      if (stream === 1) {
-        this.out += text;
-        show(bytes.slice(), () => {
-          this.firstDrawn ??= performance.now();
-          drawn();
-        });
-      } else {
-        this.err += text;
-        show(ERROR);
-        show(bytes.slice());
-        show(PLAIN, drawn);
-      }
-      return true;
-    }
-
-    end(code) {
-      if (this.state === 'exited') return;
-      this.state = 'exited';
-      this.exitCode = code;
-      this.waiting = null;
-      ended(this);
-    }
-  }
+  // What a run draws with, and tells of itself.
+  const screen = {
+    get columns() {
+      return term.cols;
+    },
+    show,
+    cursor() {
+      const b = term.buffer.active;
+      return { x: b.cursorX, before: cellBefore(b) };
+    },
+    changed: (run) => changed(run),
+    ended: (run) => ended(run),
+  };
+  const styles = { typed: TYPED, error: ERROR, plain: PLAIN };
 
   // Programs and manual pages come as classic scripts, each with its
   // WebAssembly inside: a page opened from a file may load those, where a
@@ -346,7 +205,7 @@
   function start(name, how = 'replace') {
     leave();
     notice.textContent = '';
-    const run = new Run(name);
+    const run = new Run(name, screen, styles);
     current = run;
     term.options.cursorBlink = true;
     again.hidden = true;
@@ -473,51 +332,27 @@
 
   function setScale(step) {
     scale = Math.min(Math.max(step, 0), SCALES.length - 1);
-    stored.set('scale', String(SCALES[scale]));
+    page.stored.set('scale', String(SCALES[scale]));
     $('smaller').disabled = scale === 0;
     $('larger').disabled = scale === SCALES.length - 1;
     fit();
   }
 
-  function setLanguage(to, remember) {
-    lang = to;
-    t = texts[lang];
-    document.documentElement.lang = lang;
-    document.title = t.title;
-    $('language').value = lang;
-    for (const e of document.querySelectorAll('[data-text]')) e.textContent = t[e.dataset.text];
-    // A button's spoken name begins with what it shows (A−, A+), so that a
-    // person who says what they see reaches it.
-    for (const e of document.querySelectorAll('[data-label]'))
-      e.setAttribute(
-        'aria-label',
-        e.tagName === 'BUTTON' ? `${e.textContent} ${t[e.dataset.label]}` : t[e.dataset.label],
-      );
-    for (const b of keys.querySelectorAll('button'))
-      b.setAttribute('aria-label', t.keyNames[b.dataset.key]);
-    for (const b of list.querySelectorAll('button'))
-      b.querySelector('span').textContent =
-        t.descriptions[b.dataset.program] ??
-        programs.find((p) => p.name === b.dataset.program).description;
-    // xterm.js's own words, which it says again on its own: its field's label,
-    // and what a screen reader hears where too much output came at once.
+  // xterm.js's own words, which it says again on its own: its field's label,
+  // and what a screen reader hears where too much output came at once.
+  function follow(words) {
+    t = words;
     Terminal.strings.promptLabel = t.input;
     Terminal.strings.tooMuchOutput = t.tooMuchOutput;
     term.textarea.setAttribute('aria-label', t.input);
-    if (remember) {
-      stored.set('lang', lang);
-      const url = new URL(location.href);
-      url.searchParams.set('lang', lang);
-      history.replaceState(history.state, '', url);
-    }
     if (current) changed(current);
     if (notice.textContent)
       notice.textContent = t.unknown(new URLSearchParams(location.search).get('program'));
   }
+  page.follow(follow);
 
   function setKeysShown(shown) {
-    keys.hidden = !shown;
-    keysToggle.setAttribute('aria-pressed', String(shown));
+    page.setKeysShown(shown);
     fit();
   }
 
@@ -553,79 +388,6 @@
     return rows.join('\n') + '\n';
   }
 
-  // What is typed reaches the line one way each. Keys that edit or control
-  // (Enter, Backspace, the arrows, Ctrl with a key) come as the terminal
-  // reads them. Text, however it is made (a key, a touch keyboard's inserted
-  // text, an IME's or dictation's commit, autocorrect, a paste, a drop), is
-  // read here from the terminal's text field, which is then emptied. The
-  // terminal is kept from reading text itself: it would take an Android
-  // keyboard's key (keyCode 229) from the field's change as well as the page
-  // from its input, and so type it twice, and it takes an IME's text a task
-  // after the commit, behind an Enter that follows it.
-  const field = term.textarea;
-  const typesText = (e) =>
-    e.isComposing ||
-    e.keyCode === 229 ||
-    ['Process', 'Unidentified', 'Dead'].includes(e.key) ||
-    ([...(e.key ?? '')].length === 1 &&
-      ((!e.ctrlKey && !e.altKey && !e.metaKey) || e.getModifierState('AltGraph')));
-
-  // Keys the page keeps from the terminal besides: Tab after Esc leaves it
-  // (no keyboard trap); Ctrl-C with text selected copies it, and Ctrl-Shift-C
-  // always copies, as terminals do.
-  let escaped = false;
-  term.attachCustomKeyEventHandler((e) => {
-    if (e.type === 'keypress') return false;
-    if (e.type !== 'keydown' || ['Shift', 'Control', 'Alt', 'Meta'].includes(e.key)) return true;
-    if (typesText(e)) return false; // the browser puts it in the field
-    const wasEscaped = escaped;
-    escaped = e.key === 'Escape';
-    if (e.key === 'Tab' && wasEscaped) return false;
-    if (e.ctrlKey && !e.altKey && e.code === 'KeyC' && (e.shiftKey || term.hasSelection())) {
-      if (term.hasSelection()) copy(term.getSelection());
-      e.preventDefault();
-      return false;
-    }
-    // Kept from editing the field too, so that the field's input is text alone.
-    if (['Enter', 'Backspace', 'Delete'].includes(e.key)) e.preventDefault();
-    return true;
-  });
-  field.addEventListener('blur', () => (escaped = false));
-
-  // Lines as one Enter each, as the terminal's own paste has them.
-  const asKeys = (text) => text.replace(/\r?\n/g, '\r');
-  // Taken before the terminal's own listeners on the field, which never see them.
-  const before = (type, take) =>
-    box.addEventListener(
-      type,
-      (e) => {
-        e.stopPropagation();
-        take(e);
-      },
-      true,
-    );
-  before('compositionstart', () => {});
-  before('compositionupdate', () => {});
-  // Composed text is taken once, as it is committed.
-  before('compositionend', (e) => {
-    field.value = '';
-    if (e.data) typed(asKeys(e.data));
-  });
-  before('input', (e) => {
-    if (e.isComposing || e.inputType.includes('Composition')) return;
-    let text = '';
-    if (e.inputType === 'insertLineBreak' || e.inputType === 'insertParagraph') text = '\r';
-    else if (e.inputType.startsWith('insert'))
-      text = e.data ?? e.dataTransfer?.getData('text/plain') ?? '';
-    field.value = '';
-    if (text) typed(asKeys(text));
-  });
-  before('paste', (e) => {
-    e.preventDefault();
-    const text = e.clipboardData?.getData('text/plain');
-    if (text) typed(asKeys(text));
-  });
-
   function typed(data) {
     if (!current) return;
     if (current.state === 'exited') {
@@ -634,26 +396,17 @@
     }
     current.key(data);
   }
-  term.onData(typed);
+  window.konzolKeyboard.listen(term, box, typed, copy);
 
-  for (const p of programs) {
-    const b = document.createElement('button');
-    b.type = 'button';
-    b.dataset.program = p.name;
-    const title = document.createElement('b');
-    title.textContent = p.name;
-    const what = document.createElement('span');
-    b.append(title, what);
+  for (const b of list.querySelectorAll('button'))
     b.addEventListener('click', () => {
       nav.classList.remove('open');
       $('programs-toggle').setAttribute('aria-expanded', 'false');
-      start(p.name, 'push');
+      start(b.dataset.program, 'push');
       fit();
       inView();
       term.focus();
     });
-    list.appendChild(b);
-  }
   $('programs-toggle').addEventListener('click', () => {
     const open = nav.classList.toggle('open');
     $('programs-toggle').setAttribute('aria-expanded', String(open));
@@ -694,7 +447,7 @@
   }
   $('smaller').addEventListener('click', () => setScale(scale - 1));
   $('larger').addEventListener('click', () => setScale(scale + 1));
-  $('language').addEventListener('change', (e) => setLanguage(e.target.value, true));
+  $('language').addEventListener('change', (e) => page.setLanguage(e.target.value, true));
   window.addEventListener('popstate', () => startAsked('none'));
 
   window.konzol = {
@@ -766,11 +519,7 @@
       .catch(() => {});
   }
 
-  setLanguage(lang, false);
-  // A small screen starts with the terminal in view: the help folded, the keys out.
-  const small = matchMedia('(pointer: coarse), (max-width: 48rem)').matches;
-  if (small) $('help').open = false;
-  setKeysShown(small);
+  follow(page.texts);
   setScale(scale);
   startAsked('replace');
   term.focus();

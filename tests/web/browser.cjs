@@ -66,4 +66,15 @@ function launch({ firefox } = {}) {
   return puppeteer.launch({ executablePath: chromium(), headless: true, args });
 }
 
-module.exports = { launch, serve };
+// Lighthouse's report (its result object) of the page at the address, as a
+// phone on a slow connection loads it, in a browser of launch's. Lighthouse
+// is a module of its own kind, found where require finds the others.
+async function lighthouse(browser, url, categories) {
+  const { pathToFileURL } = require('node:url');
+  const { default: run } = await import(pathToFileURL(require.resolve('lighthouse')));
+  const port = Number(new URL(browser.wsEndpoint()).port);
+  const result = await run(url, { port, logLevel: 'error', onlyCategories: categories });
+  return result.lhr;
+}
+
+module.exports = { launch, lighthouse, serve };
