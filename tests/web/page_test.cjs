@@ -1159,6 +1159,53 @@ describe('the page in two languages', () => {
     }
   });
 
+  test(
+    "is drawn in its language before the terminal's scripts have come, its app's name in none",
+    chromiumOnly,
+    async () => {
+      // A context of its own, with no cache and no service worker to answer first.
+      const context = await browser.createBrowserContext();
+      const fresh = await context.newPage();
+      const held = [];
+      const hold = (r) => (r.url().endsWith('/xterm/xterm.js') ? held.push(r) : r.continue());
+      await fresh.setRequestInterception(true);
+      fresh.on('request', hold);
+      let loaded;
+      try {
+        // Loaded only once the terminal's scripts are let through.
+        loaded = fresh.goto(`${base}?program=evenread&lang=hu`);
+        await fresh.waitForFunction(
+          () => document.getElementById('program-list')?.children.length,
+          {
+            polling: 50,
+          },
+        );
+        const r = await fresh.evaluate(async () => ({
+          lang: document.documentElement.lang,
+          title: document.title,
+          help: document.querySelector('#help summary').textContent,
+          evenread: document.querySelector('[data-program=evenread] span').textContent,
+          again: document.getElementById('again').hidden,
+          manifest: (await (await fetch('manifest.webmanifest')).json()).name,
+          terminal: typeof window.Terminal,
+        }));
+        assert.deepEqual(r, {
+          lang: 'hu',
+          title: 'konzol: kilenc kis konzolos párbeszéd',
+          help: 'Használat',
+          evenread: 'egy páros egész szám bekérése',
+          again: true,
+          manifest: 'konzol',
+          terminal: 'undefined',
+        });
+      } finally {
+        for (const r of held) await r.continue();
+        await loaded;
+        await context.close();
+      }
+    },
+  );
+
   test('every program has its description in both', async () => {
     await open('evenread');
     const missing = await page.evaluate(() =>
