@@ -51,7 +51,6 @@
   const fontSize = () => Math.round(rootSize() * SCALES[scale] * 2) / 2;
 
   Terminal.strings.promptLabel = t.input;
-  Terminal.strings.tooMuchOutput = t.tooMuchOutput;
   const term = new Terminal({
     cols: 80,
     rows: 24,
@@ -61,11 +60,12 @@
     fontFamily: 'monospace',
     fontSize: fontSize(),
     theme,
-    screenReaderMode: true, // the rows in the accessibility tree, the output read out
+    screenReaderMode: true, // the rows in the accessibility tree; the output is said by speech
   });
   const fitter = new FitAddon.FitAddon();
   term.loadAddon(fitter);
   term.open(box);
+  term.element.querySelector('.xterm-accessibility .live-region')?.setAttribute('aria-live', 'off');
   term.textarea.setAttribute('enterkeyhint', 'enter');
   term.textarea.setAttribute('inputmode', 'text');
   term.textarea.setAttribute('autocapitalize', 'off');
@@ -108,6 +108,42 @@
     show((run.atLineStart ? '' : '\r\n') + style + rows.join('\r\n') + PLAIN + '\r\n');
   }
 
+  // What a screen reader hears of a run: what the program wrote, in whole
+  // lines, said by the page's own live region each time the program waits
+  // or ends; past the last SAID lines, how many came before them. xterm.js's
+  // own region is kept quiet: it says characters as they come, drops from a
+  // line the characters typed just before it, and stops past 20 lines with
+  // a sentence of its own.
+  const SAID = 50;
+  const speech = {
+    region: $('spoken'),
+    start() {
+      this.decoder = new TextDecoder();
+      this.lines = [];
+      this.partial = '';
+      this.before = 0;
+    },
+    add(bytes) {
+      const parts = (this.partial + this.decoder.decode(bytes, { stream: true })).split('\n');
+      this.partial = parts.pop();
+      this.lines.push(...parts);
+      if (this.lines.length > SAID) {
+        this.before += this.lines.length - SAID;
+        this.lines.splice(0, this.lines.length - SAID);
+      }
+    },
+    say() {
+      const lines = this.partial ? [...this.lines, this.partial] : this.lines;
+      if (lines.length === 0) return;
+      if (this.before > 0) lines.unshift(t.linesBefore(this.before));
+      this.region.textContent = lines.join('\n');
+      this.lines = [];
+      this.partial = '';
+      this.before = 0;
+    },
+  };
+  speech.start();
+
   // What a run draws with, and tells of itself.
   const screen = {
     get columns() {
@@ -118,7 +154,11 @@
       const b = term.buffer.active;
       return { x: b.cursorX, before: cellBefore(b) };
     },
-    changed: (run) => changed(run),
+    said: (bytes) => speech.add(bytes),
+    changed: (run) => {
+      if (run === current && run.state === 'reading' && !run.pending()) speech.say();
+      changed(run);
+    },
     ended: (run) => ended(run),
   };
   const styles = { typed: TYPED, error: ERROR, plain: PLAIN };
@@ -178,6 +218,7 @@
 
   function ended(run) {
     if (run !== current) return;
+    speech.say();
     if (!run.loadFailed) note(run, [t.endedNote(run.exitCode)]);
     show('\x1b[?25l'); // no cursor where nothing is read
     term.options.cursorBlink = false;
@@ -205,6 +246,8 @@
   function start(name, how = 'replace') {
     leave();
     notice.textContent = '';
+    speech.start();
+    speech.region.textContent = '';
     const run = new Run(name, screen, styles);
     current = run;
     term.options.cursorBlink = true;
@@ -338,12 +381,10 @@
     fit();
   }
 
-  // xterm.js's own words, which it says again on its own: its field's label,
-  // and what a screen reader hears where too much output came at once.
+  // xterm.js's own words, which it says again on its own: its field's label.
   function follow(words) {
     t = words;
     Terminal.strings.promptLabel = t.input;
-    Terminal.strings.tooMuchOutput = t.tooMuchOutput;
     term.textarea.setAttribute('aria-label', t.input);
     if (current) changed(current);
     if (notice.textContent)

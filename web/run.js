@@ -5,6 +5,7 @@
 //   columns               the terminal's width
 //   show(data, drawn)     draws, and calls drawn once it is on the screen
 //   cursor()              the cursor's column and the character before it
+//   said(bytes)           what the program wrote, for a screen reader
 //   changed(run), ended(run)
 'use strict';
 
@@ -112,6 +113,7 @@
       if (this.state === 'exited') return false;
       const text = byteString(bytes);
       if (text) this.atLineStart = text.endsWith('\n');
+      this.screen.said(bytes);
       // A line typed after this output starts where the output ends, which
       // is known once it is drawn.
       const fresh = this.line.empty;

@@ -1028,6 +1028,49 @@ describe('the page for a keyboard, a screen reader and a clipboard', () => {
     );
   });
 
+  // The lines of a text, the last one whole or not.
+  const linesOf = (text) => text.replace(/\n$/, '').split('\n');
+  const spoken = () => page.$eval('#spoken', (e) => e.textContent);
+  const out = () => page.evaluate(() => window.konzol.out);
+
+  test('a screen reader hears what came since the last wait, in whole lines', async () => {
+    await open('evenread');
+    assert.equal(await spoken(), (await out()).replace(/\n$/, ''));
+    const before = (await out()).length;
+    await press(['7', 'Enter']);
+    assert.deepEqual(linesOf(await spoken()), linesOf((await out()).slice(before)));
+    assert.equal(
+      await page.$eval('#terminal .live-region', (e) => e.getAttribute('aria-live')),
+      'off',
+      "xterm.js's own region is quiet",
+    );
+  });
+
+  for (const lang of ['en', 'hu']) {
+    test(`a long answer is heard in whole lines after the count of those before (${lang})`, async () => {
+      await open('backlist', `&lang=${lang}`);
+      const earlier = linesOf(await out()).length;
+      const values = Array.from({ length: 60 }, (_, k) => String(80 + k));
+      await page.evaluate(
+        (text) => window.konzol.term.paste(text),
+        ['60', ...values, ''].join('\n'),
+      );
+      await page.waitForFunction(() => window.konzol.state === 'exited');
+      await settled();
+      const all = linesOf(await out());
+      const r = await page.evaluate(
+        (count) => ({
+          said: document.getElementById('spoken').textContent.split('\n'),
+          before: window.konzolTexts[document.documentElement.lang].linesBefore(count),
+          note: window.konzolTexts[document.documentElement.lang].endedNote(0),
+        }),
+        all.length - earlier - 50,
+      );
+      assert.deepEqual(r.said, [r.before, ...all.slice(-50)]);
+      assert.ok(!r.said.includes(r.note), 'the end is said once, by the status');
+    });
+  }
+
   test('Tab types a Tab, and Esc then Tab leaves the terminal both ways', async () => {
     await open('evenread');
     const where = () =>
@@ -1104,9 +1147,7 @@ describe('the page in two languages', () => {
         evenread: document.querySelector('[data-program=evenread] span').textContent,
         status: document.getElementById('status').textContent,
         // xterm.js's own words, said by a screen reader.
-        tooMuch:
-          window.Terminal.strings.tooMuchOutput ===
-          window.konzolTexts[document.documentElement.lang].tooMuchOutput,
+        field: window.konzol.term.textarea.getAttribute('aria-label'),
         larger: document.getElementById('larger').getAttribute('aria-label').startsWith('A+ '),
       };
     });
@@ -1119,7 +1160,7 @@ describe('the page in two languages', () => {
       again: 'Run again',
       evenread: 'accept one even integer',
       status: 'waiting for what you type',
-      tooMuch: true,
+      field: 'Terminal input',
       larger: true,
     });
     await open('evenread', '&lang=hu');
@@ -1128,7 +1169,7 @@ describe('the page in two languages', () => {
       again: 'Újraindítás',
       evenread: 'egy páros egész szám bekérése',
       status: 'várja, amit beír',
-      tooMuch: true,
+      field: 'A terminál bemenete',
       larger: true,
     });
     assert.equal(await page.$eval('#manual', (e) => e.lang), 'en');
@@ -1148,7 +1189,7 @@ describe('the page in two languages', () => {
         again: 'Run again',
         evenread: 'accept one even integer',
         status: 'waiting for what you type',
-        tooMuch: true,
+        field: 'Terminal input',
         larger: true,
       });
       assert.match(page.url(), /lang=en/);

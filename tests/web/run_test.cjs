@@ -22,6 +22,7 @@ function started() {
       drawn?.();
     },
     cursor: () => ({ x: 0, before: '' }),
+    said: () => {},
     changed: () => told.changed++,
     ended: () => told.ended++,
   };
