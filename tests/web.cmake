@@ -68,7 +68,8 @@ set_tests_properties(Web.Page PROPERTIES TIMEOUT 600 ENVIRONMENT "${page_env}"
 # Lighthouse's accessibility audits and layout shift, in Chromium.
 add_test(NAME Web.Lighthouse
          COMMAND ${NODE_PROGRAM} --test ${CMAKE_CURRENT_SOURCE_DIR}/web/lighthouse_test.cjs)
-set_tests_properties(Web.Lighthouse PROPERTIES TIMEOUT 300 ENVIRONMENT "${page_env}")
+# Alone, as its figures are a phone's load of the page, which other tests would slow.
+set_tests_properties(Web.Lighthouse PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE ENVIRONMENT "${page_env}")
 # The same page in Firefox ESR, driven over WebDriver BiDi.
 find_program(FIREFOX_PROGRAM NAMES firefox-esr firefox)
 if(NOT FIREFOX_PROGRAM)

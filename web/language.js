@@ -87,6 +87,7 @@
   const small = matchMedia('(pointer: coarse), (max-width: 48rem)').matches;
   if (small) $('help').open = false;
   setKeysShown(small);
+  document.documentElement.classList.remove('starting');
 
   window.konzolPage = {
     stored,

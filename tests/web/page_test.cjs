@@ -1227,6 +1227,7 @@ describe('the page in two languages', () => {
           help: document.querySelector('#help summary').textContent,
           evenread: document.querySelector('[data-program=evenread] span').textContent,
           again: document.getElementById('again').hidden,
+          shown: !document.documentElement.classList.contains('starting'),
           manifest: (await (await fetch('manifest.webmanifest')).json()).name,
           terminal: typeof window.Terminal,
         }));
@@ -1236,6 +1237,7 @@ describe('the page in two languages', () => {
           help: 'Használat',
           evenread: 'egy páros egész szám bekérése',
           again: true,
+          shown: true,
           manifest: 'konzol',
           terminal: 'undefined',
         });
