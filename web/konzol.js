@@ -126,11 +126,9 @@
     add(bytes) {
       const parts = (this.partial + this.decoder.decode(bytes, { stream: true })).split('\n');
       this.partial = parts.pop();
-      this.lines.push(...parts);
-      if (this.lines.length > SAID) {
-        this.before += this.lines.length - SAID;
-        this.lines.splice(0, this.lines.length - SAID);
-      }
+      const kept = [...this.lines, ...parts.slice(-SAID)];
+      this.before += Math.max(parts.length - SAID, 0) + Math.max(kept.length - SAID, 0);
+      this.lines = kept.slice(-SAID);
     },
     say() {
       const lines = this.partial ? [...this.lines, this.partial] : this.lines;
