@@ -190,7 +190,8 @@ bool Reader::fill()
 {
     if (ended_)
         return false;
-    const std::size_t n = source_(buf_.get(), capacity_);
+    const std::size_t n = source_ ? source_(buf_.get(), capacity_)
+                                  : detail::read_standard_input(buf_.get(), capacity_);
     pos_ = buf_.get();
     end_ = pos_ + n;
     if (n == 0)

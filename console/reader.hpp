@@ -22,10 +22,18 @@ constexpr bool is_whitespace(char c)
 
 enum class Got { value, unreadable, end };
 
+namespace detail {
+// The standard input's source (standard.cpp).
+std::size_t read_standard_input(char* buf, std::size_t cap);
+} // namespace detail
+
 class Reader
 {
   public:
     // Fills buf with at most cap bytes and returns how many; 0 at the end.
+    // An empty source is the process's standard input, called directly: a
+    // program on the web page sleeps in that read, and only functions that
+    // reach it along direct calls are built to sleep (Asyncify).
     using Source = std::function<std::size_t(char* buf, std::size_t cap)>;
     // Fills buf with at most cap bytes that lie skip bytes past those the
     // source has handed out, without handing them out; 0 where it cannot.

@@ -86,15 +86,6 @@ void write_stdout(const char* data, std::size_t size)
         fail(Failure::bad_output);
 }
 
-// The wait for input: whatever has been written must show first.
-std::size_t read_stdin(char* buf, std::size_t cap)
-{
-    standard_output.flush();
-    std::size_t got = 0;
-    if (!system::read_input(buf, cap, got))
-        fail(Failure::bad_input);
-    return got;
-}
 
 Writer make_output()
 {
@@ -104,13 +95,23 @@ Writer make_output()
 // Page-aligned, so that input opened for direct I/O reads as any other.
 Reader make_input()
 {
-    return Reader{read_stdin, std::size_t{1} << 17, 4096, system::peek_input, system::input_left};
+    return Reader{{}, std::size_t{1} << 17, 4096, system::peek_input, system::input_left};
 }
 
 } // namespace
 
 Writer standard_output = make_output();
 Reader standard_input = make_input();
+
+// The wait for input: whatever has been written must show first.
+std::size_t detail::read_standard_input(char* buf, std::size_t cap)
+{
+    standard_output.flush();
+    std::size_t got = 0;
+    if (!system::read_input(buf, cap, got))
+        fail(Failure::bad_input);
+    return got;
+}
 
 namespace {
 

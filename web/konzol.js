@@ -161,9 +161,11 @@
   };
   const styles = { typed: TYPED, error: ERROR, plain: PLAIN };
 
-  // Programs and manual pages come as classic scripts, each with its
-  // WebAssembly inside: a page opened from a file may load those, where a
-  // fetch of a file is refused.
+  // Programs and manual pages come as classic scripts, which a page opened
+  // from a file may load where a fetch of a file is refused. A program's
+  // WebAssembly is fetched beside it over http(s), compiled as it streams
+  // in, and comes as a script of its own from a file.
+  const fromFile = location.protocol === 'file:';
   function load(src, take) {
     return new Promise((resolve, reject) => {
       const script = document.createElement('script');
@@ -177,7 +179,16 @@
   const factories = {};
   function factory(name) {
     if (factories[name]) return Promise.resolve(factories[name]);
-    return load('bin/' + name + '.js', () => (factories[name] = window.konzolProgram));
+    const made = load('bin/' + name + '.js', () => window.konzolProgram);
+    const binary = fromFile
+      ? load('bin/' + name + '.wasm.js', () =>
+          Uint8Array.from(atob(window.konzolWasm[name]), (c) => c.charCodeAt(0)),
+        )
+      : Promise.resolve(undefined);
+    return Promise.all([made, binary]).then(([make, wasmBinary]) => {
+      factories[name] = (options) => make(wasmBinary ? { ...options, wasmBinary } : options);
+      return factories[name];
+    });
   }
 
   window.konzolManuals = {};
@@ -270,11 +281,14 @@
           run.state = 'running';
           changed(run);
         }
+        let started = false;
         return make({
           konzolRead: (into, done) => run.read(into, done),
           konzolWrite: (stream, bytes) => run.write(stream, bytes),
+          onRuntimeInitialized: () => (started = true),
           onExit: (code) => run.end(code),
-          onAbort: () => run.end(134),
+          // Before it started, its WebAssembly could not be had.
+          onAbort: () => (started ? run.end(134) : cannotRun(run, name)),
         });
       })
       .catch(() => {

@@ -14,6 +14,7 @@ const TYPES = {
   '.css': 'text/css',
   '.txt': 'text/plain',
   '.png': 'image/png',
+  '.wasm': 'application/wasm',
   '.webmanifest': 'application/manifest+json',
 };
 

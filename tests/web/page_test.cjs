@@ -335,8 +335,12 @@ describe('the page', () => {
   });
 
   test('gives a user at most 1 MiB of programs to download', () => {
+    // Over http(s) a program is its .js and its .wasm; the .wasm as a script is a file's.
     const bin = path.join(site, 'bin');
-    const bytes = fs.readdirSync(bin).reduce((n, f) => n + fs.statSync(path.join(bin, f)).size, 0);
+    const bytes = fs
+      .readdirSync(bin)
+      .filter((f) => !f.endsWith('.wasm.js'))
+      .reduce((n, f) => n + fs.statSync(path.join(bin, f)).size, 0);
     assert.ok(bytes <= 1 << 20, `the programs take ${bytes} bytes`);
   });
 });
@@ -382,23 +386,31 @@ describe('the page anywhere', () => {
     },
   );
 
-  test('says so when a program cannot be loaded', chromiumOnly, async () => {
-    const { context, page: p } = await freshPage();
-    await p.setRequestInterception(true);
-    // The service worker too, which would fetch the programs past the page's requests.
-    p.on('request', (r) => (/\/bin\/|sw\.js/.test(r.url()) ? r.abort() : r.continue()));
-    await p.goto(`${base}?program=yearday`);
-    await p.waitForFunction(() => window.konzol && window.konzol.state === 'exited');
-    const r = await p.evaluate(() => ({
-      status: document.getElementById('status').textContent,
-      first: window.konzol.term.buffer.active.getLine(0).translateToString(true),
-    }));
-    assert.deepEqual(r, {
-      status: 'could not be loaded',
-      first: 'The program yearday could not be loaded.',
+  // What the browser is refused, and how: no answer, or a server's 404.
+  const refused = {
+    'its script': [/\/bin\/|sw\.js/, (r) => r.abort()],
+    'its WebAssembly alone': [/\.wasm$|sw\.js/, (r) => r.abort()],
+    'its WebAssembly not found': [/\.wasm$|sw\.js/, (r) => r.respond({ status: 404 })],
+  };
+  for (const [what, [pattern, refuse]] of Object.entries(refused)) {
+    test(`says so when a program cannot be loaded: ${what}`, chromiumOnly, async () => {
+      const { context, page: p } = await freshPage();
+      await p.setRequestInterception(true);
+      // The service worker too, which would fetch the programs past the page's requests.
+      p.on('request', (r) => (pattern.test(r.url()) ? refuse(r) : r.continue()));
+      await p.goto(`${base}?program=yearday`);
+      await p.waitForFunction(() => window.konzol && window.konzol.state === 'exited');
+      const r = await p.evaluate(() => ({
+        status: document.getElementById('status').textContent,
+        first: window.konzol.term.buffer.active.getLine(0).translateToString(true),
+      }));
+      assert.deepEqual(r, {
+        status: 'could not be loaded',
+        first: 'The program yearday could not be loaded.',
+      });
+      await context.close();
     });
-    await context.close();
-  });
+  }
 
   test(
     'after one visit, runs a program and its manual with the network gone',
