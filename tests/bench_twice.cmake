@@ -1,0 +1,25 @@
+# Two benchmarks at once, as two people on one machine start them: each
+# works in a folder of its own, neither breaks the other's, and neither
+# leaves its folder behind.
+#   cmake -DBENCH=path/to/bench -P bench_twice.cmake
+set(roots /dev/shm /tmp)
+foreach(root IN LISTS roots)
+    file(GLOB found ${root}/konzol-bench*)
+    set(before "${before}${found};")
+endforeach()
+# The commands of one execute_process run at once, as a pipeline; the second
+# reads the first's output once it is done, so that the first can write it.
+execute_process(COMMAND ${BENCH} --check
+                COMMAND sh -c "\"$0\" --check >/dev/null; status=$?; cat >/dev/null; exit $status"
+                        ${BENCH}
+                RESULTS_VARIABLE results ERROR_VARIABLE errors)
+if(NOT results STREQUAL "0;0")
+    message(FATAL_ERROR "two benchmarks at once ended with ${results}:\n${errors}")
+endif()
+foreach(root IN LISTS roots)
+    file(GLOB found ${root}/konzol-bench*)
+    set(after "${after}${found};")
+endforeach()
+if(NOT "${after}" STREQUAL "${before}")
+    message(FATAL_ERROR "left behind: ${after} where there was ${before}")
+endif()
