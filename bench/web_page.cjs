@@ -6,7 +6,8 @@
 // pastes of 20,000 and 200,000 lines into backlist, and one line of 20,000
 // and of 200,000 words into wordlines, which should cost the same for each
 // character however many come. Chromium always; Firefox too where it is
-// named. The site is served as it stands, uncompressed.
+// named. A phone's figures are taken with the site served uncompressed, and
+// compressed as most hosts serve it.
 //
 //   NODE_PATH=build/web/npm/node_modules node bench/web_page.cjs build/web/site [ROUNDS]
 //
@@ -173,8 +174,14 @@ async function main() {
   const server = await serve(site);
   const base = `http://127.0.0.1:${server.address().port}/index.html`;
   const browser = await launch();
-  await phoneLoad(browser, base);
-  await audits(browser, base);
+  for (const gzip of [false, true]) {
+    const host = await serve(site, { gzip });
+    const at = `http://127.0.0.1:${host.address().port}/index.html`;
+    console.log(gzip ? 'served compressed (gzip), as most hosts do:' : 'served uncompressed:');
+    await phoneLoad(browser, at);
+    await audits(browser, at);
+    host.close();
+  }
   const page = await browser.newPage();
   await page.setViewport({ width: 1280, height: 800 });
   await firstPrompt(page, base);

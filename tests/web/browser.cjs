@@ -6,6 +6,7 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
+const zlib = require('node:zlib');
 const puppeteer = require('puppeteer-core');
 
 const TYPES = {
@@ -20,7 +21,9 @@ const TYPES = {
 
 // Serves the folder on a port of its own on this machine; a function for it
 // names the folder of each request, as a site that a new version replaces.
-function serve(folder) {
+// With gzip, each file goes compressed to a browser that takes it so, as most
+// hosts send a site's text and WebAssembly.
+function serve(folder, { gzip = false } = {}) {
   const server = http.createServer((req, res) => {
     const root = typeof folder === 'function' ? folder() : folder;
     const file = path.join(root, decodeURIComponent(new URL(req.url, 'http://x').pathname));
@@ -29,6 +32,11 @@ function serve(folder) {
       return;
     }
     const type = TYPES[path.extname(file)] || 'application/octet-stream';
+    if (gzip && /\bgzip\b/.test(req.headers['accept-encoding'] ?? '') && type !== 'image/png') {
+      res.writeHead(200, { 'Content-Type': type, 'Content-Encoding': 'gzip' });
+      res.end(zlib.gzipSync(fs.readFileSync(file)));
+      return;
+    }
     res.writeHead(200, { 'Content-Type': type });
     fs.createReadStream(file).pipe(res);
   });
