@@ -18,7 +18,8 @@
 // memory.
 //
 // With --web, it times instead the web build's modules in DIR under node
-// (node DIR/<program>.js) against the programs beside it, on the same inputs.
+// (node DIR/<program>.js) against the programs beside it, on the same inputs
+// of about 100 MB.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -394,8 +395,13 @@ int main(int argc, char** argv)
     if (web) {
         std::printf("%-10s %9s %9s %9s %6s\n", "workload", "size", "native s", "node s", "ratio");
         for (const auto& w : workloads()) {
-            const Compared c = compare_web(w, w.n, rounds, argv[2]);
-            std::printf("%-10s %9ld %9.4f %9.4f %6.2f\n", w.name.c_str(), w.n, c.native, c.web,
+            // At the size that makes about 100 MB of input, where node's start is lost in the run.
+            const std::string probe = work_dir + "/" + w.name + ".probe";
+            make_files(w, w.n / 10, probe, probe + ".expected");
+            const auto bytes = static_cast<double>(std::filesystem::file_size(probe));
+            const long n = static_cast<long>(static_cast<double>(w.n / 10) * 100e6 / bytes);
+            const Compared c = compare_web(w, n, rounds, argv[2]);
+            std::printf("%-10s %9ld %9.4f %9.4f %6.2f\n", w.name.c_str(), n, c.native, c.web,
                         c.ratio);
             std::fflush(stdout);
         }

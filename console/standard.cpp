@@ -86,7 +86,6 @@ void write_stdout(const char* data, std::size_t size)
         fail(Failure::bad_output);
 }
 
-
 Writer make_output()
 {
     return Writer{write_stdout};
