@@ -552,6 +552,8 @@ describe('the page on every screen', () => {
     { name: 'the narrowest phone', width: 320, height: 568, touch: true },
     { name: 'a tablet in portrait', width: 768, height: 1024, touch: true },
     { name: 'half a screen', width: 960, height: 1080 },
+    { name: 'a Chromebook', width: 1366, height: 768 },
+    { name: 'a laptop', width: 1440, height: 900 },
     { name: 'a projector at 200 %', width: 960, height: 540, deviceScaleFactor: 2 },
   ];
   after(() => page.setViewport(DESKTOP));
