@@ -5,7 +5,7 @@
 set(roots /dev/shm /tmp)
 foreach(root IN LISTS roots)
     file(GLOB found ${root}/konzol-bench*)
-    set(before "${before}${found};")
+    list(APPEND before ${found})
 endforeach()
 # The commands of one execute_process run at once, as a pipeline; the second
 # reads the first's output once it is done, so that the first can write it.
@@ -16,10 +16,12 @@ execute_process(COMMAND ${BENCH} --check
 if(NOT results STREQUAL "0;0")
     message(FATAL_ERROR "two benchmarks at once ended with ${results}:\n${errors}")
 endif()
+# Folders that were there before may have gone with the run that made them.
 foreach(root IN LISTS roots)
     file(GLOB found ${root}/konzol-bench*)
-    set(after "${after}${found};")
+    foreach(folder IN LISTS found)
+        if(NOT folder IN_LIST before)
+            message(FATAL_ERROR "left behind: ${folder}")
+        endif()
+    endforeach()
 endforeach()
-if(NOT "${after}" STREQUAL "${before}")
-    message(FATAL_ERROR "left behind: ${after} where there was ${before}")
-endif()
