@@ -400,6 +400,8 @@ describe('the page anywhere', () => {
       p.on('request', (r) => (pattern.test(r.url()) ? refuse(r) : r.continue()));
       await p.goto(`${base}?program=yearday`);
       await p.waitForFunction(() => window.konzol && window.konzol.state === 'exited');
+      // The status follows once a frame.
+      await p.evaluate(() => new Promise(requestAnimationFrame));
       const r = await p.evaluate(() => ({
         status: document.getElementById('status').textContent,
         first: window.konzol.term.buffer.active.getLine(0).translateToString(true),
