@@ -62,6 +62,14 @@ after(async () => {
   server?.close();
 });
 
+// A page in a context of its own: no cache, no service worker, no stored settings.
+async function freshPage() {
+  const context = await browser.createBrowserContext();
+  const p = await context.newPage();
+  p.on('pageerror', (e) => errors.push(e.message));
+  return { context, page: p };
+}
+
 // The program waits or has ended, all is drawn, and the status, which the
 // page sets once a frame, says so.
 async function settled() {
@@ -347,12 +355,6 @@ describe('the page', () => {
 
 describe('the page anywhere', () => {
   // A page of its own, in a browser context of its own: nothing kept from the others.
-  async function freshPage() {
-    const context = await browser.createBrowserContext();
-    const p = await context.newPage();
-    p.on('pageerror', (e) => errors.push(e.message));
-    return { context, page: p };
-  }
   async function run(p, program, keys) {
     await p.waitForFunction(() => window.konzol && window.konzol.settled(), { timeout: 20000 });
     await p.evaluate((k) => window.konzol.term.paste(k), keys);
@@ -1220,9 +1222,8 @@ describe('the page in two languages', () => {
     "is drawn in its language before the terminal's scripts have come, its app's name in none",
     chromiumOnly,
     async () => {
-      // A context of its own, with no cache and no service worker to answer first.
-      const context = await browser.createBrowserContext();
-      const fresh = await context.newPage();
+      // No cache and no service worker to answer first.
+      const { context, page: fresh } = await freshPage();
       const held = [];
       const hold = (r) => (r.url().endsWith('/xterm/xterm.js') ? held.push(r) : r.continue());
       await fresh.setRequestInterception(true);
