@@ -1,8 +1,9 @@
 // Times the programs on large piped inputs against the I/O floor: a program
 // that reads the same input and writes the same output without parsing.
 //
-//   bench [ROUNDS]    (ROUNDS >= 5, default 7)
-//   bench --web DIR [ROUNDS]
+//   bench [ROUNDS] [WORKLOAD...]    (ROUNDS >= 5, default 7; all workloads
+//                                    where none is named)
+//   bench --web DIR [ROUNDS] [WORKLOAD...]
 //   bench --check     each workload's expected output, made here, held to
 //                     what the program writes for a small input (a test)
 //
@@ -21,6 +22,7 @@
 // (node DIR/<program>.js) against the programs beside it, on the same inputs
 // of about 100 MB.
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -364,7 +366,69 @@ std::vector<Workload> workloads()
              out += line("A bekerdezett harommal oszthato szam: 999999999");
          },
          1'000'000},
+        {"posdivread", "posdivread",
+         [](long n, std::mt19937& rng, std::string& in, std::string& out) {
+             std::uniform_int_distribution<int> d(-306783378, 306783377);
+             std::uniform_int_distribution<int> off(1, 6);
+             const std::string no = line("Ez a progi csak n-el oszthato szamokat enged beolvasni");
+             in += "7\n";
+             for (long k = 0; k < n; ++k) {
+                 in += std::to_string(d(rng) * 7 + off(rng)) + "\n";
+                 out += no;
+             }
+             in += "-2147483646\n";
+             out += line("A bekerdezett n-el oszthato szam: -2147483646");
+         },
+         1'000'000},
+        {"divread", "divread",
+         [](long n, std::mt19937& rng, std::string& in, std::string& out) {
+             std::uniform_int_distribution<int> d(-165191049, 165191048);
+             std::uniform_int_distribution<int> off(1, 12);
+             const std::string no = line("Ez a szam az osztoval kell hogy oszthato legyen");
+             in += "13\n";
+             out += line("Add meg az osztot: ");
+             for (long k = 0; k < n; ++k) {
+                 in += std::to_string(d(rng) * 13 + off(rng)) + "\n";
+                 out += no;
+             }
+             in += "1300000000\n";
+             out += line("A bekerdezett modulussal oszthato szam: 1300000000");
+         },
+         1'000'000},
+        // Refused values are answered with nothing: the output is one line.
+        {"bargain", "bargain",
+         [](long n, std::mt19937& rng, std::string& in, std::string& out) {
+             std::uniform_int_distribution<int> price(-2147483647 - 1, 0);
+             std::uniform_int_distribution<int> discount(101, 2147483647);
+             std::uniform_int_distribution<int> sign(0, 1);
+             for (long k = 0; k < n / 2; ++k)
+                 in += std::to_string(price(rng)) + "\n";
+             in += "1000\n";
+             for (long k = n / 2; k < n; ++k)
+                 in += std::to_string(sign(rng) ? discount(rng) : -discount(rng)) + "\n";
+             in += "75\n";
+             out += line("megeri");
+         },
+         2'000'000},
     };
+}
+
+// The workloads named, in the order given; all of them where none is.
+std::vector<Workload> named(const std::vector<Workload>& all, char** first, char** last)
+{
+    if (first == last)
+        return all;
+    std::vector<Workload> chosen;
+    for (; first != last; ++first) {
+        const auto w = std::find_if(all.begin(), all.end(),
+                                    [&](const Workload& x) { return x.name == *first; });
+        if (w == all.end()) {
+            std::fprintf(stderr, "bench: no workload %s\n", *first);
+            std::exit(2);
+        }
+        chosen.push_back(*w);
+    }
+    return chosen;
 }
 
 } // namespace
@@ -386,15 +450,18 @@ int main(int argc, char** argv)
         return 0;
     }
     const bool web = argc > 2 && std::string(argv[1]) == "--web";
-    const int first = web ? 3 : 1;
-    const int rounds = argc > first ? std::max(5, std::atoi(argv[first])) : 7;
+    int next = web ? 3 : 1;
+    int rounds = 7;
+    if (next < argc && std::isdigit(static_cast<unsigned char>(argv[next][0])))
+        rounds = std::max(5, std::atoi(argv[next++]));
+    const std::vector<Workload> chosen = named(workloads(), argv + next, argv + argc);
     const std::string self = argv[0];
     bin_dir = self.substr(0, self.find_last_of('/'));
     work_dir = make_work_dir();
 
     if (web) {
         std::printf("%-10s %9s %9s %9s %6s\n", "workload", "size", "native s", "node s", "ratio");
-        for (const auto& w : workloads()) {
+        for (const auto& w : chosen) {
             // At the size that makes about 100 MB of input, where node's start is lost in the run.
             const std::string probe = work_dir + "/" + w.name + ".probe";
             make_files(w, w.n / 10, probe, probe + ".expected");
@@ -422,7 +489,7 @@ int main(int argc, char** argv)
         else
             std::printf(" %9s", "");
     };
-    for (const auto& w : workloads()) {
+    for (const auto& w : chosen) {
         const Measured small = measure(w, w.n / 10, rounds);
         const Measured full = measure(w, w.n, rounds);
         row(w, w.n / 10, small);
