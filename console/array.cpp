@@ -25,7 +25,7 @@ std::unique_ptr<char[]> uninitialised(std::size_t size)
 
 } // namespace
 
-const char* Letters::store(const Piece& word)
+Letters::Place Letters::store_on(const Piece& word)
 {
     const std::string_view w = word.text;
     // The length goes in front of the letters, seven bits a byte, lowest
@@ -38,31 +38,36 @@ const char* Letters::store(const Piece& word)
     length[k++] = static_cast<char>(n);
     const std::size_t need = k + w.size();
     char* at = nullptr;
+    std::size_t number = 0;
+    std::size_t offset = 0;
     if (need <= room_) {
         at = free_;
+        number = current_;
+        offset = block - room_;
         free_ += need;
         room_ -= need;
     } else if (need > block / 4) {
         // A long word gets a block of its own; what is left of the last block stays in use.
         blocks_.push_back(uninitialised(need + readable));
         at = blocks_.back().get();
+        number = blocks_.size();
     } else {
         blocks_.push_back(uninitialised(block + readable));
         at = blocks_.back().get();
+        current_ = number = blocks_.size();
         free_ = at + need;
         room_ = block - need;
     }
     std::memcpy(at, length, k);
-    // A short word that can be read on goes as one fixed block, with no
-    // branch on its length; the block has room for it past the letters.
     if (w.size() <= readable && word.readable >= readable)
         std::memcpy(at + k, w.data(), readable);
     else
         copy_bytes(at + k, w.data(), w.size());
-    return at;
+    last_ = at;
+    return number <= numbered_ ? static_cast<Place>(number << 16 | offset) : far;
 }
 
-std::string_view Letters::word_at(const char* p)
+std::string_view Letters::word_from(const char* p)
 {
     std::size_t n = 0;
     for (unsigned shift = 0;; shift += 7) {
@@ -78,19 +83,25 @@ std::string_view Letters::word_at(const char* p)
 
 std::string_view InputArray<std::string>::Element::view() const
 {
-    const char* p = array_->words_[i_];
-    return p ? detail::Letters::word_at(p) : std::string_view{};
+    const detail::Letters::Place p = array_->places_[i_];
+    if (p == detail::Letters::none)
+        return {};
+    if (p == detail::Letters::far)
+        return detail::Letters::word_from(array_->far_[i_]);
+    return array_->letters_.word_at(p);
 }
 
 void InputArray<std::string>::Element::read(Reader& in) const
 {
     // The place is taken before the read: the read may meet the end of input,
     // after which no place is made.
-    const char*& place = array_->words_[i_];
+    detail::Letters::Place& place = array_->places_[i_];
     Piece w{};
     // At the end of input the view is empty, as the element must then be.
     (void)in.word(w, array_->spill_);
-    place = w.text.empty() ? nullptr : array_->letters_.store(w);
+    place = w.text.empty() ? detail::Letters::none : array_->letters_.store(w);
+    if (place == detail::Letters::far)
+        array_->far_.kept(i_) = array_->letters_.last();
 }
 
 } // namespace console

@@ -7,6 +7,8 @@
 #include "console/reader.hpp"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,18 +34,28 @@ template <class T> class InputArray
         return make(k);
     }
 
+    // The element, made even where the input has ended: for a value that
+    // was read as it ended.
+    T& kept(int i)
+    {
+        const auto k = static_cast<std::size_t>(i);
+        if (k < made_)
+            return blocks_[k / block][k % block];
+        return make(k, true);
+    }
+
     int size() const { return size_; }
 
   private:
     static constexpr std::size_t block = 4096;
 
     // Out of line, so that the common case above stays small enough to inline.
-    CONSOLE_NOINLINE T& make(std::size_t k)
+    CONSOLE_NOINLINE T& make(std::size_t k, bool kept = false)
     {
         const auto b = k / block;
         if (b < blocks_.size() && blocks_[b])
             return blocks_[b][k % block];
-        if (input_->ended()) {
+        if (!kept && input_->ended()) {
             scratch_ = T{};
             return scratch_;
         }
@@ -70,9 +82,44 @@ namespace detail {
 class Letters
 {
   public:
-    // Copies the word in and returns where it lies.
-    const char* store(const Piece& w);
-    static std::string_view word_at(const char* p);
+    // Where a word lies, in half a pointer's size: its block's number, from 1,
+    // above its offset in that block. 0 is no word. Past the blocks that can
+    // be numbered (4 GiB of letters), a word's place is far, and only the
+    // pointer to it says where it lies.
+    using Place = std::uint32_t;
+    static constexpr Place none = 0;
+    static constexpr Place far = ~Place{0};
+    static constexpr std::size_t most_numbered = 0xFFFE;
+
+    explicit Letters(std::size_t numbered = most_numbered) : numbered_(numbered) {}
+
+    // Copies the word in and returns its place.
+    Place store(const Piece& w)
+    {
+        // A short word in the block in use, as nearly every one goes, costs no
+        // call: its length is one byte, its letters one fixed block.
+        const std::size_t n = w.text.size();
+        if (n <= readable && n < room_ && w.readable >= readable && current_ <= numbered_) {
+            char* const at = free_;
+            const auto place = static_cast<Place>(current_ << 16 | (block - room_));
+            at[0] = static_cast<char>(n);
+            // The block has room for the fixed block past the letters.
+            std::memcpy(at + 1, w.text.data(), readable);
+            free_ += n + 1;
+            room_ -= n + 1;
+            last_ = at;
+            return place;
+        }
+        return store_on(w);
+    }
+    // Where the word last stored lies, said also for one whose place is far.
+    const char* last() const { return last_; }
+
+    std::string_view word_at(Place p) const
+    {
+        return word_from(blocks_[(p >> 16) - 1].get() + (p & 0xFFFF));
+    }
+    static std::string_view word_from(const char* p);
 
     // Bytes that can be read from the start of any word's letters, within
     // its block, whatever the word's length: each block has them spare at its end.
@@ -81,15 +128,20 @@ class Letters
   private:
     static constexpr std::size_t block = std::size_t{1} << 16;
 
+    CONSOLE_NOINLINE Place store_on(const Piece& w);
+
     std::vector<std::unique_ptr<char[]>> blocks_;
     char* free_ = nullptr;
     std::size_t room_ = 0;
+    std::size_t current_ = 0; // the number of the block that free_ lies in
+    std::size_t numbered_;
+    const char* last_ = nullptr;
 };
 
 } // namespace detail
 
-// An array of words holds each word's letters once, in Letters, and one
-// pointer to them; where the program uses an element, it is a string again.
+// An array of words holds each word's letters once, in Letters, and their
+// place; where the program uses an element, it is a string again.
 template <> class InputArray<std::string>
 {
   public:
@@ -119,14 +171,19 @@ template <> class InputArray<std::string>
         int i_;
     };
 
-    InputArray(int size, const Reader& input) : words_(size, input) {}
+    // numbered: how many blocks of letters are numbered (a test numbers few).
+    InputArray(int size, const Reader& input, std::size_t numbered = detail::Letters::most_numbered)
+        : places_(size, input), far_(size, input), letters_(numbered)
+    {
+    }
 
     Element operator[](int i) { return {*this, i}; }
-    int size() const { return words_.size(); }
+    int size() const { return places_.size(); }
 
   private:
-    // nullptr for an empty word.
-    InputArray<const char*> words_;
+    InputArray<detail::Letters::Place> places_;
+    // The pointers to the words whose places are far; made only for them.
+    InputArray<const char*> far_;
     detail::Letters letters_;
     std::string spill_;
 };

@@ -831,7 +831,9 @@ const WordsCase words_cases[] = {
     {"input ends before the count: the rest stay empty", {"apple", "pear"}, 5000},
 };
 
-class Words : public ::testing::TestWithParam<std::size_t>
+// Read in chunks of each size, with every block of letters numbered and with
+// all but the first two far.
+class Words : public ::testing::TestWithParam<std::tuple<std::size_t, std::size_t>>
 {
 };
 
@@ -842,8 +844,8 @@ TEST_P(Words, ComeBackAsRead)
         std::string input;
         for (const auto& w : c.words)
             input += w + "\n";
-        auto in = reader_over(input, GetParam(), 64);
-        console::InputArray<std::string> a(c.count, in);
+        auto in = reader_over(input, std::get<0>(GetParam()), 64);
+        console::InputArray<std::string> a(c.count, in, std::get<1>(GetParam()));
         for (int i = 0; i < c.count; ++i)
             a[i].read(in);
         for (int i = 0; i < c.count; ++i) {
@@ -856,22 +858,25 @@ TEST_P(Words, ComeBackAsRead)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Chunks, Words, ::testing::Values(1, 7, 64, 1 << 20));
+INSTANTIATE_TEST_SUITE_P(
+    Chunks, Words,
+    ::testing::Combine(::testing::Values(1, 7, 64, 1 << 20),
+                       ::testing::Values(console::detail::Letters::most_numbered, 2)));
 
 // Short words lie one after another in the letters' blocks: a new block is
 // taken only when the last one is full.
 TEST(Letters, ShortWordsShareBlocks)
 {
     console::detail::Letters letters;
-    const char* next = nullptr;
+    console::detail::Letters::Place next = 0;
     std::size_t bytes = 0;
     int blocks = 0;
     for (int k = 0; k < 100'000; ++k) {
         const std::string w = "w" + std::to_string(k % 1000);
-        const char* at = letters.store({w, w.size()});
-        ASSERT_EQ(console::detail::Letters::word_at(at), w);
+        const auto at = letters.store({w, w.size()});
+        ASSERT_EQ(letters.word_at(at), w);
         blocks += at != next;
-        next = at + 1 + w.size();
+        next = at + 1 + static_cast<console::detail::Letters::Place>(w.size());
         bytes += 1 + w.size();
     }
     EXPECT_LE(blocks, static_cast<int>(bytes >> 16) + 1);
@@ -884,7 +889,7 @@ TEST(Letters, EachWordKeepsItsLettersHoweverItIsCopied)
 {
     const std::string text = "abcdefghijklmnopqrstuvwxyz" + std::string(32, '#');
     console::detail::Letters letters;
-    std::vector<std::pair<const char*, std::string>> stored;
+    std::vector<std::pair<console::detail::Letters::Place, std::string>> stored;
     for (int round = 0; round < 3; ++round) {
         for (std::size_t n = 1; n <= 20; ++n) {
             const std::size_t start = (n * 7 + static_cast<std::size_t>(round)) % 26;
@@ -894,7 +899,31 @@ TEST(Letters, EachWordKeepsItsLettersHoweverItIsCopied)
         }
     }
     for (const auto& [at, w] : stored)
-        EXPECT_EQ(console::detail::Letters::word_at(at), w);
+        EXPECT_EQ(letters.word_at(at), w);
+}
+
+// Past the numbered blocks a word's place is far, and the word is where the
+// letters say they put it last, whichever way it was stored.
+TEST(Letters, PastTheNumberedBlocksWordsLieFar)
+{
+    console::detail::Letters letters(2);
+    // Each word can be read 16 bytes past its end, as in the reader's buffer.
+    const std::string small = std::string(100, 's') + std::string(16, '#');
+    const std::string large = std::string(20'000, 'L') + std::string(16, '#');
+    int far = 0;
+    for (int k = 0; k < 2000; ++k) {
+        const std::string& text = k % 50 == 7 ? large : small;
+        const std::string_view w(text.data(), text.size() - 16);
+        const auto at = letters.store({w, text.size()});
+        if (at == console::detail::Letters::far) {
+            ++far;
+            ASSERT_EQ(console::detail::Letters::word_from(letters.last()), w) << "word " << k;
+        } else {
+            ASSERT_EQ(letters.word_at(at), w) << "word " << k;
+            ASSERT_EQ(console::detail::Letters::word_from(letters.last()), w) << "word " << k;
+        }
+    }
+    EXPECT_GT(far, 1500);
 }
 
 // The read that meets the end of input still has its place.
