@@ -119,6 +119,19 @@ int with_sign(std::uint64_t value, bool negative)
                                      : static_cast<std::int64_t>(value));
 }
 
+#if defined(__SSE2__)
+// Bit i set where p[i] is whitespace, for the 16 bytes at p.
+inline std::uint32_t whitespace_mask(const char* p)
+{
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i blank = _mm_cmpeq_epi8(b, _mm_set1_epi8(' '));
+    // Tab to carriage return are 9 to 13: less 9, at most 4.
+    const __m128i less = _mm_sub_epi8(b, _mm_set1_epi8('\t'));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(less, _mm_set1_epi8(4)), less);
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(blank, control)));
+}
+#endif
+
 // The first whitespace byte from p on, or end.
 inline const char* word_end(const char* p, const char* end)
 {
@@ -293,6 +306,25 @@ bool Reader::digits(std::uint64_t& value, std::uint64_t limit)
 
 Got Reader::word(Piece& w, std::string& spill)
 {
+#if defined(__SSE2__)
+    // A short word after a little whitespace, as nearly every one comes, is
+    // found in one mask of the 16 bytes from pos_: the whitespace it skips
+    // are the mask's first bits, its letters the run of zeros after them.
+    if (end_ - pos_ >= 16) {
+        const auto blanks = whitespace_mask(pos_);
+        const auto start = static_cast<unsigned>(std::countr_one(blanks));
+        const std::uint32_t after = blanks >> start;
+        if (after != 0) {
+            const char* const word = pos_ + start;
+            const auto n = static_cast<std::size_t>(std::countr_zero(after));
+            // The whitespace after the word lies before end_, and the buffer
+            // is readable for spare bytes past that.
+            w = {{word, n}, n + spare};
+            pos_ = word + n;
+            return Got::value;
+        }
+    }
+#endif
     if (!skip_whitespace()) {
         w = {};
         return Got::end;

@@ -127,6 +127,12 @@ const ReadCase read_cases[] = {
     {"words are runs of non-whitespace bytes", "  apple\tpe-ar\n\xe1rv\xedz ", "wwww",
      "apple|pe-ar|\xe1rv\xedz|$"},
     {"a word at the end of input without a newline", "plum", "ww", "plum|$"},
+    // Each with 16 bytes or more after it, as a short word is found at once.
+    {"short words apart by each kind of whitespace",
+     "a\tb\nc\vd\fe\rf g\t\n\v\f\r h" + std::string(16, '\n'), "wwwwwwww", "a|b|c|d|e|f|g|h"},
+    {"the bytes beside whitespace's belong to short words",
+     "\x08\x0e\x1f! \x08x\x0e\x08" + std::string(16, ' ') + "end\n", "www",
+     "\x08\x0e\x1f!|\x08x\x0e\x08|end"},
     {"control bytes that are not whitespace belong to long words",
      "ab\x01"
      "cd\x02"
