@@ -2,6 +2,7 @@
 #include "console/array.hpp"
 
 #include "console/bytes.hpp"
+#include "console/system.hpp"
 
 #include <cstring>
 
@@ -13,14 +14,18 @@ namespace {
 
 // Uninitialised: every letter is written before it is used (a short word's
 // fixed-size copy takes bytes past it too, and drops them). Emscripten's
-// libc++ has no make_unique_for_overwrite.
-std::unique_ptr<char[]> uninitialised(std::size_t size)
+// libc++ has no make_unique_for_overwrite. A block that will be filled
+// soon has its pages made at once.
+std::unique_ptr<char[]> uninitialised(std::size_t size, bool filled_soon)
 {
 #if defined(__cpp_lib_smart_ptr_for_overwrite)
-    return std::make_unique_for_overwrite<char[]>(size);
+    auto block = std::make_unique_for_overwrite<char[]>(size);
 #else
-    return std::unique_ptr<char[]>(new char[size]);
+    auto block = std::unique_ptr<char[]>(new char[size]);
 #endif
+    if (filled_soon)
+        system::prepare_memory(block.get(), size);
+    return block;
 }
 
 } // namespace
@@ -47,12 +52,15 @@ Letters::Place Letters::store_on(const Piece& word)
         free_ += need;
         room_ -= need;
     } else if (need > block / 4) {
-        // A long word gets a block of its own; what is left of the last block stays in use.
-        blocks_.push_back(uninitialised(need + readable));
+        // A long word gets a block of its own, filled now; what is left of the
+        // last block stays in use.
+        blocks_.push_back(uninitialised(need + readable, true));
         at = blocks_.back().get();
         number = blocks_.size();
     } else {
-        blocks_.push_back(uninitialised(block + readable));
+        // Words that have filled a block go on to fill the next; the first
+        // block of a few words makes only the pages they reach.
+        blocks_.push_back(uninitialised(block + readable, !blocks_.empty()));
         at = blocks_.back().get();
         current_ = number = blocks_.size();
         free_ = at + need;

@@ -31,6 +31,11 @@ enum class Stream { output, error };
 // Every byte, waiting where the stream is not ready; false if writing failed.
 [[nodiscard]] bool write_all(Stream stream, const char* data, std::size_t size);
 
+// Memory about to be written whole: where the system can, its pages are made
+// now, in one call, in place of one fault for each page as it is first written.
+// Advice only: where it cannot be taken, nothing changes.
+void prepare_memory(char* data, std::size_t size);
+
 // Ends the process at once with the status: no destructor runs, nothing more is flushed.
 [[noreturn]] void exit(int status);
 

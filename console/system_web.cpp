@@ -64,6 +64,8 @@ bool write_all(Stream stream, const char* data, std::size_t size)
     return true;
 }
 
+void prepare_memory(char*, std::size_t) {}
+
 void exit(int status)
 {
     std::_Exit(status);

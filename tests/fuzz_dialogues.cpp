@@ -112,6 +112,8 @@ bool write_all(Stream stream, const char* data, std::size_t size)
     return n == size;
 }
 
+void prepare_memory(char*, std::size_t) {}
+
 void exit(int status)
 {
     throw Exited{status};

@@ -364,6 +364,38 @@ TEST_F(Peeks, AFailingPeekIsReadPast)
     EXPECT_TRUE(r.out == want.out) << r.out.size() << " bytes against " << want.out.size();
 }
 
+// The advice that makes an array's fresh pages at once, refused as a kernel
+// older than Linux 5.14 refuses it: the same dialogue. The words fill several
+// blocks of letters, so the advice is asked for.
+TEST(MemoryAdvice, RefusedChangesNothing)
+{
+    if (!have_strace())
+        GTEST_SKIP() << "strace is not installed (Debian package strace)";
+    // AddressSanitizer gives memory advice of its own, which must not fail.
+    if (harness::sanitized())
+        GTEST_SKIP() << "AddressSanitizer's own advice would fail too";
+    std::string words = "30000\n";
+    for (int k = 0; k < 30000; ++k)
+        words += "word" + std::to_string(k % 977) + "\n";
+    const harness::TempFile input(words + "7\n");
+    const Ran want = spawn({harness::path_of("charhits")}, Opened(input, 0, 0));
+    ASSERT_EQ(want.status, 0);
+
+    const harness::TempFile trace("");
+    spawn(under_strace(trace.path(), "trace=madvise", command("charhits")), Opened(input, 0, 0));
+    std::ifstream text(trace.path());
+    int asked = 0;
+    for (std::string line; std::getline(text, line);)
+        asked += line.find("MADV_POPULATE_WRITE") != std::string::npos;
+    EXPECT_GE(asked, 3);
+
+    const Ran r =
+        spawn(straced(command("charhits"), "inject=madvise:error=EINVAL"), Opened(input, 0, 0));
+    EXPECT_EQ(r.out, want.out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
 // Input through a pipe in two pieces, the first ending in blanks after a
 // number and the second bringing a number and blanks: read as the same
 // input in one piece, no byte of the first piece taken twice.
