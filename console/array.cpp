@@ -67,6 +67,8 @@ Letters::Place Letters::store_on(const Piece& word)
         room_ = block - need;
     }
     std::memcpy(at, length, k);
+    // A short word that can be read on goes as one fixed block, with no
+    // branch on its length; the block has room for it past the letters.
     if (w.size() <= readable && word.readable >= readable)
         std::memcpy(at + k, w.data(), readable);
     else
