@@ -37,6 +37,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -66,6 +67,13 @@ std::string bin_dir;
 // in memory where the machine has it, so that the disk does not time the runs.
 std::string work_dir;
 
+// Removed however the run ends: a failed one exits through std::exit too.
+void remove_work_dir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(work_dir, ignored);
+}
+
 std::string make_work_dir()
 {
     std::string pattern = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/konzol-bench.XXXXXX"
@@ -74,6 +82,7 @@ std::string make_work_dir()
         std::perror(pattern.c_str());
         std::exit(1);
     }
+    std::atexit(remove_work_dir);
     return pattern;
 }
 
@@ -446,7 +455,6 @@ int main(int argc, char** argv)
                     work_dir + "/" + w.name + ".out");
             std::printf("%s: as expected\n", w.name.c_str());
         }
-        std::filesystem::remove_all(work_dir);
         return 0;
     }
     const bool web = argc > 2 && std::string(argv[1]) == "--web";
@@ -472,7 +480,6 @@ int main(int argc, char** argv)
                         c.ratio);
             std::fflush(stdout);
         }
-        std::filesystem::remove_all(work_dir);
         return 0;
     }
 
@@ -498,6 +505,5 @@ int main(int argc, char** argv)
         std::printf(" %7.2f\n", full.program / small.program);
         std::fflush(stdout);
     }
-    std::filesystem::remove_all(work_dir);
     return 0;
 }
