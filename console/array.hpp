@@ -6,6 +6,7 @@
 
 #include "console/reader.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -76,6 +77,16 @@ template <class T> class InputArray
 };
 
 namespace detail {
+
+// The most letters a string holds in itself, with no memory of its own:
+// libc++ keeps a byte of its size for the length and one for the end,
+// libstdc++ and Microsoft's library have 15. A wrong figure would cost time,
+// never a wrong word.
+#if defined(_LIBCPP_VERSION)
+inline constexpr std::size_t short_string = sizeof(std::string) - 2;
+#else
+inline constexpr std::size_t short_string = 15;
+#endif
 
 // Letters kept one after another in blocks that are made as letters arrive,
 // each word behind its length.
@@ -152,9 +163,11 @@ template <> class InputArray<std::string>
         {
             const std::string_view w = view();
             // A short word is copied as a fixed length, which its block
-            // holds from its start, and cut to its own: a copy with no call.
-            // One string is made and returned, so it is not moved.
-            constexpr std::size_t fixed = detail::Letters::readable - 1;
+            // holds from its start and the string within itself, and cut to
+            // its own: a copy with no call. One string is made and returned,
+            // so it is not moved.
+            constexpr std::size_t fixed =
+                std::min(detail::Letters::readable - 1, detail::short_string);
             std::string s = w.size() - 1 < fixed ? std::string(w.data(), fixed) : std::string(w);
             s.resize(w.size());
             return s;

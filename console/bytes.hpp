@@ -15,6 +15,16 @@
 #define CONSOLE_NOINLINE [[gnu::noinline]]
 #endif
 
+// For the path of each value, made where it is called, so that a text given
+// there as a literal has its length known, with no call to count it. Clang
+// (the web's modules) leaves such a call out of line unless told; GCC makes
+// it inline by itself, and forced, makes the code around it worse.
+#if defined(__clang__)
+#define CONSOLE_INLINE [[gnu::always_inline]] inline
+#else
+#define CONSOLE_INLINE inline
+#endif
+
 namespace console {
 
 // A text that lies in a longer one, which can be read from the text's start

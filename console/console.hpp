@@ -34,13 +34,13 @@ template <class T> class Array : public InputArray<T>
 void read_word(Array<std::string>::Element w);
 
 // Writes the pieces (texts, characters, integers) and an end-of-line.
-template <class... Pieces> void line(const Pieces&... pieces)
+template <class... Pieces> CONSOLE_INLINE void line(const Pieces&... pieces)
 {
     standard_output.put(pieces..., '\n');
 }
 
 // Writes the pieces with no end-of-line.
-template <class... Pieces> void write(const Pieces&... pieces)
+template <class... Pieces> CONSOLE_INLINE void write(const Pieces&... pieces)
 {
     standard_output.put(pieces...);
 }

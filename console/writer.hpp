@@ -26,7 +26,7 @@ class Writer
     explicit Writer(Sink sink, std::size_t capacity = std::size_t{1} << 17);
 
     // Writes texts, characters and integers, with one check for room for them all.
-    template <class... Pieces> void put(const Pieces&... pieces)
+    template <class... Pieces> CONSOLE_INLINE void put(const Pieces&... pieces)
     {
         const std::size_t most = (most_size(pieces) + ...);
         if (most > capacity_ - used_) {
@@ -34,13 +34,9 @@ class Writer
             if (most > capacity_)
                 return (put_long(pieces), ...);
         }
-        char* p = buf_.get() + used_;
-        [&]<std::size_t... I>(std::index_sequence<I...>)
-        {
-            ((p = copy_at<I>(p, pieces)), ...);
-        }
-        (std::index_sequence_for<Pieces...>{});
-        used_ = static_cast<std::size_t>(p - buf_.get());
+        char* const end =
+            copy_all(buf_.get() + used_, std::index_sequence_for<Pieces...>{}, pieces...);
+        used_ = static_cast<std::size_t>(end - buf_.get());
     }
     void flush();
 
@@ -65,7 +61,13 @@ class Writer
     };
     Counted counted_[4];
 
-    template <std::size_t I, class Piece> char* copy_at(char* p, const Piece& piece)
+    template <std::size_t... I, class... Pieces>
+    CONSOLE_INLINE char* copy_all(char* p, std::index_sequence<I...>, const Pieces&... pieces)
+    {
+        ((p = copy_at<I>(p, pieces)), ...);
+        return p;
+    }
+    template <std::size_t I, class Piece> CONSOLE_INLINE char* copy_at(char* p, const Piece& piece)
     {
         if constexpr (std::is_same_v<Piece, int>)
             return copy_to(p, piece, counted_[I % std::size(counted_)]);

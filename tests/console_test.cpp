@@ -932,6 +932,13 @@ TEST(Letters, PastTheNumberedBlocksWordsLieFar)
     EXPECT_GT(far, 1500);
 }
 
+// An element is made into a string with no memory of its own where the word
+// is short enough: the figure the copy relies on is the library's.
+TEST(WordsElement, ShortStringIsTheLibrarys)
+{
+    EXPECT_EQ(std::string().capacity(), console::detail::short_string);
+}
+
 // The read that meets the end of input still has its place.
 TEST(WordsElement, KeepsAWordThatEndsTheInput)
 {
