@@ -24,11 +24,16 @@ std::unique_ptr<char[]> uninitialised(std::size_t size, bool filled_soon)
     auto block = std::unique_ptr<char[]>(new char[size]);
 #endif
     if (filled_soon)
-        system::prepare_memory(block.get(), size);
+        prepare_memory(block.get(), size);
     return block;
 }
 
 } // namespace
+
+void prepare_memory(void* data, std::size_t size)
+{
+    system::prepare_memory(static_cast<char*>(data), size);
+}
 
 Letters::Place Letters::store_on(const Piece& word)
 {
