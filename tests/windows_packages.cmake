@@ -200,7 +200,9 @@ else()
     function(uninstall folder)
         unix_path("${folder}" unix)
         wine_run("${folder}\\Uninstall.exe" /S)
-        foreach(wait RANGE 60)
+        # The uninstaller runs on from a copy of itself, after its start has
+        # returned; on a loaded machine that can take half a minute.
+        foreach(wait RANGE 240)
             if(NOT EXISTS "${unix}" AND NOT EXISTS "${menu}")
                 break()
             endif()
