@@ -24,16 +24,11 @@ std::unique_ptr<char[]> uninitialised(std::size_t size, bool filled_soon)
     auto block = std::unique_ptr<char[]>(new char[size]);
 #endif
     if (filled_soon)
-        prepare_memory(block.get(), size);
+        system::prepare_memory(block.get(), size);
     return block;
 }
 
 } // namespace
-
-void prepare_memory(void* data, std::size_t size)
-{
-    system::prepare_memory(static_cast<char*>(data), size);
-}
 
 Letters::Place Letters::store_on(const Piece& word)
 {

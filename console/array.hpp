@@ -13,15 +13,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 namespace console {
-
-namespace detail {
-// Memory about to be written whole (system.hpp's prepare_memory).
-void prepare_memory(void* data, std::size_t size);
-} // namespace detail
 
 template <class T> class InputArray
 {
@@ -68,23 +62,10 @@ template <class T> class InputArray
         }
         if (b >= blocks_.size())
             blocks_.resize(b + 1);
-        blocks_[b] = fresh_block();
+        blocks_[b] = std::make_unique<T[]>(block);
         while (made_ / block < blocks_.size() && blocks_[made_ / block])
             made_ += block;
         return blocks_[b][k % block];
-    }
-
-    // A block of T{}. Its pages, all written at once by the zeroing, are
-    // first made in one call where the system can.
-    static std::unique_ptr<T[]> fresh_block()
-    {
-        if constexpr (std::is_trivially_default_constructible_v<T>) {
-            std::unique_ptr<T[]> fresh(new T[block]);
-            detail::prepare_memory(fresh.get(), block * sizeof(T));
-            std::fill_n(fresh.get(), block, T{});
-            return fresh;
-        }
-        return std::make_unique<T[]>(block);
     }
 
     int size_;
