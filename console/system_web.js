@@ -8,6 +8,10 @@ mergeInto(LibraryManager.library, {
     pause: function () {
       Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, 5);
     },
+    // The bytes are handed over on the event loop's next turn, as the page
+    // hands its own: the program sleeps at each read and is started again,
+    // and so runs the code V8 has optimised meanwhile, where a WebAssembly
+    // frame that never left would keep the first code it was given.
     read: function (into, done) {
       var fs = require('fs');
       for (;;) {
@@ -19,7 +23,7 @@ mergeInto(LibraryManager.library, {
           else if (e.code === 'EOF') n = 0;
           else if (e.code !== 'EINTR') n = -1;
         }
-        if (n !== undefined) return done(n);
+        if (n !== undefined) return setImmediate(done, n);
       }
     },
     write: function (stream, bytes) {
