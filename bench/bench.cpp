@@ -20,7 +20,7 @@
 //
 // With --web, it times instead the web build's modules in DIR under node
 // (node DIR/<program>.js) against the programs beside it, on the same inputs
-// of about 100 MB.
+// of about 100 MB, with and without node's own start.
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -223,6 +223,8 @@ Measured measure(const Workload& w, long n, int rounds)
 struct Compared
 {
     double native, web, ratio;
+    // node's own start (node -e 0), and the ratio of the rest of the run.
+    double start, past_start;
 };
 
 // The module under node against the program built for this machine.
@@ -232,17 +234,20 @@ Compared compare_web(const Workload& w, long n, int rounds, const std::string& w
     const std::string expected_path = work_dir + "/" + w.name + ".expected";
     const std::string out_path = work_dir + "/" + w.name + ".out";
     make_files(w, n, in_path, expected_path);
-    std::vector<double> native, web, ratio;
+    std::vector<double> native, web, ratio, start, past_start;
     for (int r = 0; r < rounds; ++r) {
         const Timing p =
             checked({bin_dir + "/" + w.program}, w.name, in_path, expected_path, out_path);
         const Timing m = checked({"node", web_dir + "/" + w.program + ".js"}, w.name, in_path,
                                  expected_path, out_path);
+        const Timing s = timed({"node", "-e", "0"}, "/dev/null", out_path);
         native.push_back(p.seconds);
         web.push_back(m.seconds);
         ratio.push_back(m.seconds / p.seconds);
+        start.push_back(s.seconds);
+        past_start.push_back((m.seconds - s.seconds) / p.seconds);
     }
-    return {median(native), median(web), median(ratio)};
+    return {median(native), median(web), median(ratio), median(start), median(past_start)};
 }
 
 std::string line(const std::string& s)
@@ -468,16 +473,19 @@ int main(int argc, char** argv)
     work_dir = make_work_dir();
 
     if (web) {
-        std::printf("%-10s %9s %9s %9s %6s\n", "workload", "size", "native s", "node s", "ratio");
+        std::printf("%-10s %9s %9s %9s %6s %12s %6s\n", "workload", "size", "native s", "node s",
+                    "ratio", "node start s", "ratio");
         for (const auto& w : chosen) {
-            // At the size that makes about 100 MB of input, where node's start is lost in the run.
+            // At the size that makes about 100 MB of input, where node's start is lost in the
+            // run, except where the program does little with it (bargain): the second ratio
+            // leaves the start out.
             const std::string probe = work_dir + "/" + w.name + ".probe";
             make_files(w, w.n / 10, probe, probe + ".expected");
             const auto bytes = static_cast<double>(std::filesystem::file_size(probe));
             const long n = static_cast<long>(static_cast<double>(w.n / 10) * 100e6 / bytes);
             const Compared c = compare_web(w, n, rounds, argv[2]);
-            std::printf("%-10s %9ld %9.4f %9.4f %6.2f\n", w.name.c_str(), n, c.native, c.web,
-                        c.ratio);
+            std::printf("%-10s %9ld %9.4f %9.4f %6.2f %12.4f %6.2f\n", w.name.c_str(), n, c.native,
+                        c.web, c.ratio, c.start, c.past_start);
             std::fflush(stdout);
         }
         return 0;
