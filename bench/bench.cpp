@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <random>
 #include <spawn.h>
 #include <sstream>
@@ -263,6 +264,20 @@ std::string prompts(long n)
     return s;
 }
 
+// n numbers over the whole range of int that are no multiples of divisor,
+// one to a line, each answered with the refusal.
+void refused_non_multiples(long n, std::mt19937& rng, int divisor, const std::string& refusal,
+                           std::string& in, std::string& out)
+{
+    const int most = std::numeric_limits<int>::max() / divisor;
+    std::uniform_int_distribution<int> d(-most, most - 1);
+    std::uniform_int_distribution<int> off(1, divisor - 1);
+    for (long k = 0; k < n; ++k) {
+        in += std::to_string(d(rng) * divisor + off(rng)) + "\n";
+        out += refusal;
+    }
+}
+
 // The line of wordlines' input, without its newline.
 long line_bytes(long, long input_bytes)
 {
@@ -368,43 +383,29 @@ std::vector<Workload> workloads()
          1'000'000},
         {"tripleread", "tripleread",
          [](long n, std::mt19937& rng, std::string& in, std::string& out) {
-             std::uniform_int_distribution<int> d(-715827882, 715827881);
-             std::uniform_int_distribution<int> off(1, 2);
-             const std::string no =
-                 line("Ez a progi csak harommal oszthato szamokat enged beolvasni");
-             for (long k = 0; k < n; ++k) {
-                 in += std::to_string(d(rng) * 3 + off(rng)) + "\n";
-                 out += no;
-             }
+             refused_non_multiples(
+                 n, rng, 3, line("Ez a progi csak harommal oszthato szamokat enged beolvasni"), in,
+                 out);
              in += "999999999\n";
              out += line("A bekerdezett harommal oszthato szam: 999999999");
          },
          1'000'000},
         {"posdivread", "posdivread",
          [](long n, std::mt19937& rng, std::string& in, std::string& out) {
-             std::uniform_int_distribution<int> d(-306783378, 306783377);
-             std::uniform_int_distribution<int> off(1, 6);
-             const std::string no = line("Ez a progi csak n-el oszthato szamokat enged beolvasni");
              in += "7\n";
-             for (long k = 0; k < n; ++k) {
-                 in += std::to_string(d(rng) * 7 + off(rng)) + "\n";
-                 out += no;
-             }
+             refused_non_multiples(n, rng, 7,
+                                   line("Ez a progi csak n-el oszthato szamokat enged beolvasni"),
+                                   in, out);
              in += "-2147483646\n";
              out += line("A bekerdezett n-el oszthato szam: -2147483646");
          },
          1'000'000},
         {"divread", "divread",
          [](long n, std::mt19937& rng, std::string& in, std::string& out) {
-             std::uniform_int_distribution<int> d(-165191049, 165191048);
-             std::uniform_int_distribution<int> off(1, 12);
-             const std::string no = line("Ez a szam az osztoval kell hogy oszthato legyen");
              in += "13\n";
              out += line("Add meg az osztot: ");
-             for (long k = 0; k < n; ++k) {
-                 in += std::to_string(d(rng) * 13 + off(rng)) + "\n";
-                 out += no;
-             }
+             refused_non_multiples(
+                 n, rng, 13, line("Ez a szam az osztoval kell hogy oszthato legyen"), in, out);
              in += "1300000000\n";
              out += line("A bekerdezett modulussal oszthato szam: 1300000000");
          },
