@@ -25,7 +25,25 @@ struct Entry
 };
 
 std::string thousand_elements();
+std::string elements_past(int count);
+std::string two_thousand_elements()
+{
+    return elements_past(2000);
+}
+std::string twenty_thousand_elements()
+{
+    return elements_past(20000);
+}
 std::string thousand_words();
+std::string words_past(int count);
+std::string two_thousand_words()
+{
+    return words_past(2000);
+}
+std::string twenty_thousand_words()
+{
+    return words_past(20000);
+}
 std::string long_word();
 std::string long_line();
 
@@ -113,6 +131,9 @@ const Entry backlist_cases[] = {
     {"signs and leading zeros", "2\n+0005\n-0\n"},
     {"numbers from 9 to 10", "10\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n"},
     {"a thousand elements", {}, thousand_elements},
+    // Past the fixed arrays learners declare (1000, 1024, a static 10000).
+    {"two thousand elements", {}, two_thousand_elements},
+    {"twenty thousand elements", {}, twenty_thousand_elements},
     {"the last value without a line end", "2\n1\n2"},
 };
 
@@ -130,6 +151,9 @@ const Entry bargain_cases[] = {
     {"101 dropped, then a percentage not worth it", "5\n101\n50\n"},
     {"price 0 dropped, then a price", "0\n60\n40\n"},
     {"the largest price", "2147483647\n75\n"},
+    // Price times percentage past an int: the answer differs where it wraps.
+    {"the largest price, not worth it", "2147483647\n22\n"},
+    {"the largest price, worth it", "2147483647\n76\n"},
     {"the smallest integer is no price or percentage", "-2147483648\n1\n-2147483648\n99\n"},
     {"price first, then percentage", "60\n30\n"},
     {"percentage second", "30\n60\n"},
@@ -189,6 +213,8 @@ const Entry charhits_cases[] = {
     {"twelve words", "12\na\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nab\nb\n"},
     {"a long word", {}, long_word},
     {"a thousand words", {}, thousand_words},
+    {"two thousand words", {}, two_thousand_words},
+    {"twenty thousand words", {}, twenty_thousand_words},
     {"the character NUL", "2\nab\nc\0d\n\0\n"sv},
     {"bytes above 127", "3\n\xc3\xa1rv\xc3\xadz\nt\xc3\xbck\xc3\xb6r\nalma\n\xc3\n"},
     {"the character without a line end", "1\nq\nq"},
@@ -260,6 +286,15 @@ std::string thousand_elements()
     return s;
 }
 
+// Ten values to a line, so that a long case takes few steps.
+std::string elements_past(int count)
+{
+    std::string s = std::to_string(count) + "\n";
+    for (int i = 0; i < count; i++)
+        s += std::to_string(i * 7919 % 20011 - 10005) + (i % 10 == 9 ? "\n" : " ");
+    return s + "\n";
+}
+
 // One letter of each word is the character searched for: a count that a
 // word too many or too few changes.
 std::string thousand_words()
@@ -271,6 +306,17 @@ std::string thousand_words()
         s += i % 10 == 9 ? "\n" : " ";
     }
     return s + "x\n";
+}
+
+std::string words_past(int count)
+{
+    std::string s = std::to_string(count) + "\n";
+    for (int i = 0; i < count; i++) {
+        s += static_cast<char>('a' + i % 26);
+        s += i % 7 == 0 ? "q" : "rr";
+        s += i % 10 == 9 ? "\n" : " ";
+    }
+    return s + "q\n";
 }
 
 std::string long_word()

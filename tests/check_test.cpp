@@ -236,6 +236,30 @@ TEST(CheckFaults, FailWithTheFirstDifference)
          {"charhits", "charhits_fixed_array"},
          1,
          {"  FAILED  a thousand words: ", "  passed  twelve words\n"}},
+        {"an int[1024] for a count of 2000",
+         {"backlist", "backlist_fixed_1024"},
+         1,
+         {"  FAILED  two thousand elements: ", "  passed  a thousand elements\n"}},
+        {"a static int[10000] for a count of 20000",
+         {"backlist", "backlist_static_10000"},
+         1,
+         {"  FAILED  twenty thousand elements: ", "  passed  two thousand elements\n"}},
+        {"a string[1000] for a count of 2000",
+         {"charhits", "charhits_fixed_1000"},
+         1,
+         {"  FAILED  two thousand words: ", "  passed  a thousand words\n"}},
+        {"price times percentage in an int",
+         {"bargain", "bargain_int_product"},
+         1,
+         {R"(  FAILED  the largest price, not worth it: standard output differs from line 1
+    input:
+      "2147483647\n"
+      "22\n"
+    standard output:
+      line 1 expected: (nothing more)
+               actual: "megeri\n"
+)",
+          "  FAILED  the largest price, worth it: ", "  passed  the largest price\n"}},
         {"strchr, which finds the NUL that ends every word",
          {"charhits", "charhits_strchr"},
          1,
@@ -262,7 +286,7 @@ TEST(CheckFaults, FailWithTheFirstDifference)
       line 1 expected: (nothing more)
                actual: "megeri\n"
 )",
-          "bargain: 20 of 21 cases passed\n"}},
+          "bargain: 22 of 23 cases passed\n"}},
         {"pieces written as C strings, which end at a NUL",
          {"wordlines", "wordlines_c_str"},
          1,

@@ -1,6 +1,6 @@
 // backlist as a learner writes it with C's stdio. UNFLUSHED leaves the
-// prompts in stdio's buffer while standard output is a pipe; FIXED_ARRAY
-// declares an array of 100 for any count.
+// prompts in stdio's buffer while standard output is a pipe; FIXED_ARRAY=N
+// declares an array of N for any count.
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,7 +32,10 @@ int main()
     FLUSH();
     scanf("%d", &elemszam);
 #ifdef FIXED_ARRAY
-    int tomb[100];
+#ifdef STATIC_ARRAY
+    static
+#endif
+        int tomb[FIXED_ARRAY];
 #else
     int* tomb = (int*)malloc(sizeof(int) * (elemszam > 0 ? elemszam : 1));
 #endif

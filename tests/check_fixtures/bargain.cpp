@@ -1,5 +1,6 @@
 // bargain as a learner writes it from the exercise; PERCENT_101 lets 101
-// through as a percentage.
+// through as a percentage, INT_PRODUCT weighs price times percentage
+// against half the price in int.
 #include <iostream>
 using namespace std;
 
@@ -27,7 +28,11 @@ int main()
 {
     beker();
     beker2();
+#ifdef INT_PRODUCT
+    if (ar * akc > ar * 50)
+#else
     if (akc > 50)
+#endif
         cout << "megeri" << endl;
     return 0;
 }

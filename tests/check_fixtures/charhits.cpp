@@ -1,5 +1,5 @@
 // charhits as a learner writes it from the exercise, with a new array;
-// FIXED_ARRAY declares 50 words for any count, STRCHR looks for the
+// FIXED_ARRAY=N declares N words for any count, STRCHR looks for the
 // character with C's strchr.
 #include <cstring>
 #include <iostream>
@@ -32,7 +32,7 @@ int main()
     cout << "adja meg hany elemu legyen a tomb" << endl;
     cin >> elemszam;
 #ifdef FIXED_ARRAY
-    string tomb[50];
+    string tomb[FIXED_ARRAY];
 #else
     string* tomb = new string[elemszam];
 #endif
