@@ -1,9 +1,11 @@
-// A command run with its standard streams on pipes of this process: input
-// handed over as the checker chooses, output taken as it comes.
+// A command run with its standard streams on pipes or a terminal of this
+// process: input handed over as the checker chooses, output taken as it
+// comes.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -30,16 +32,40 @@ struct Ending
     bool operator==(const Ending&) const = default;
 };
 
-// "exit status 1", "killed by signal 11 (Segmentation fault)".
+// What a command may use before the system ends it.
+struct Limits
+{
+    long cpu_seconds = 10;
+    std::uint64_t memory = std::uint64_t{4096} << 20; // its data, in bytes
+    std::uint64_t file_size = std::uint64_t{16} << 20;
+    long processes = 256; // threads count too
+};
+
+// How a command is started.
+struct Setup
+{
+    // Standard input and output on a pseudo-terminal of its own, a line at a
+    // time as a terminal hands lines over, with no byte of the input special
+    // but end_of_file, which is one the input does not hold.
+    bool terminal = false;
+    char end_of_file = '\x04';
+    Limits limits;
+};
+
+// Whether a command can be run at a terminal here.
+bool terminals();
+
+// "exit status 1", "killed by signal 24 (CPU time limit exceeded: --cpu)".
 std::string describe(const Ending& ending);
 
 class Child
 {
   public:
-    // Starts the command, looked for on PATH as a shell would; null, with the
-    // reason in error, where it cannot be started; CheckerFault where the
-    // checker has no room to start anything.
-    static std::unique_ptr<Child> start(const std::vector<std::string>& command,
+    // Starts the command, looked for on PATH as a shell would, in an empty
+    // folder of its own and within the limits; null, with the reason in
+    // error, where it cannot be started; CheckerFault where the checker has
+    // no room to start anything.
+    static std::unique_ptr<Child> start(const std::vector<std::string>& command, const Setup& setup,
                                         std::string& error);
     ~Child();
     Child(const Child&) = delete;

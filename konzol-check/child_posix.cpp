@@ -1,21 +1,38 @@
-// Children on POSIX: posix_spawnp, non-blocking pipes and poll. Each child
-// leads a process group of its own, so that what it starts ends with it; on
-// Linux the checker is a child subreaper besides, so that what leaves the
-// group (setsid, setpgid) comes back to it as its child once its parent
-// ends, and ends then.
+// Children on POSIX: fork and exec, non-blocking pipes or a pseudo-terminal,
+// and poll. Each command runs in a session of its own, in an empty folder of
+// its own and within resource limits. On Linux it runs besides in namespaces
+// of its own: a user, a PID, a mount, a network and an IPC namespace, with
+// the file system read-only but for its folder (a small tmpfs), no network,
+// and no process outside to see or signal; a helper of the checker's is the
+// namespace's first process and hands the command's status back. Where the
+// system refuses namespaces, a note says so once and the limits alone hold.
+// The checker is a child subreaper besides, so that what a command started
+// outside them comes back to it once its parent ends, and ends then.
 #include "konzol-check/child.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #ifdef __linux__
+#include <linux/capability.h>
+#include <linux/mount.h>
+#include <linux/securebits.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #endif
 
 extern char** environ;
@@ -28,14 +45,19 @@ struct Child::System
     int in = -1;
     int out = -1;
     int err = -1;
-    std::string pending; // given, not yet taken by the pipe
+    int status = -1;     // where the namespace's helper hands the command's status back
+    std::string pending; // given, not yet taken
     bool end_after = false;
+    bool terminal = false;
+    char end_of_file = '\x04';
+    std::size_t line_fill = 0; // bytes given since the last line end or end-of-file
+    std::string folder;
 };
 
 namespace {
 
 // The process groups of the children running now, for an interrupted checker
-// to end: they are groups of their own, which a terminal's Ctrl-C does not
+// to end: they are sessions of their own, which a terminal's Ctrl-C does not
 // reach. Slots, not a container, as a signal handler reads them.
 constexpr int most_children = 64;
 volatile std::sig_atomic_t groups[most_children];
@@ -94,6 +116,19 @@ bool end_strays()
     return found;
 }
 
+// The folder that holds each case's own, made at the first case and
+// removed, with whatever the cases left, as the checker ends.
+char base_folder[4096];
+
+void remove_base()
+{
+    if (base_folder[0] == '\0')
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(base_folder, ignored);
+    base_folder[0] = '\0';
+}
+
 extern "C" void end_children(int signal)
 {
     for (const volatile std::sig_atomic_t& g : groups) {
@@ -101,6 +136,15 @@ extern "C" void end_children(int signal)
             ::kill(-static_cast<pid_t>(g), SIGKILL);
     }
     end_strays();
+    // The cases' folders are empty but in a system without namespaces.
+    if (base_folder[0] != '\0') {
+        char path[sizeof base_folder + 16];
+        for (int i = 0; i < most_children * 4; i++) {
+            std::snprintf(path, sizeof path, "%s/%d", base_folder, i);
+            ::rmdir(path);
+        }
+        ::rmdir(base_folder);
+    }
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -121,6 +165,7 @@ void prepare_once()
         if (::sigaction(s, nullptr, &was) == 0 && was.sa_handler != SIG_IGN)
             std::signal(s, end_children);
     }
+    std::atexit(remove_base);
 #ifdef __linux__
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
 #endif
@@ -133,7 +178,8 @@ void close_fd(int& fd)
     fd = -1;
 }
 
-// What is there on fd, appended up to limit; closes fd at its end.
+// What is there on fd, appended up to limit; closes fd at its end (a
+// terminal's master reads EIO once the terminal is closed).
 void drain(int& fd, std::string& text, std::size_t limit)
 {
     char buf[1 << 14];
@@ -160,94 +206,563 @@ void hand_over(Child::System& s)
         } else if (errno == EAGAIN) {
             return;
         } else if (errno != EINTR) {
-            // It reads no more (EPIPE): what it was given stays unread.
+            // It reads no more (EPIPE, or EIO from a closed terminal): what it
+            // was given stays unread.
             s.pending.clear();
             close_fd(s.in);
         }
     }
-    if (s.end_after && s.pending.empty())
+    // A terminal's input ends by its end-of-file character instead.
+    if (s.end_after && s.pending.empty() && !s.terminal)
         close_fd(s.in);
 }
 
+// A terminal takes a line of at most 4095 bytes; a longer one goes in
+// pieces, each ended by the end-of-file character, which hands a piece over
+// without a line end as Ctrl-D does after some letters.
+constexpr std::size_t line_piece = 2048;
+
+void queue(Child::System& s, std::string_view bytes)
+{
+    if (!s.terminal) {
+        s.pending.append(bytes);
+        return;
+    }
+    for (const char c : bytes) {
+        s.pending += c;
+        s.line_fill = c == '\n' ? 0 : s.line_fill + 1;
+        if (s.line_fill == line_piece) {
+            s.pending += s.end_of_file;
+            s.line_fill = 0;
+        }
+    }
+}
+
+// A path as it names the same file from the case's own folder.
+std::string absolute(const std::string& path)
+{
+    if (path.starts_with('/'))
+        return path;
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    return error ? path : (here / path).string();
+}
+
+// The arguments, each that names a file or folder here (students/anna.py)
+// made to name it from the case's folder too.
+std::vector<std::string> arguments_of(const std::vector<std::string>& command)
+{
+    std::vector<std::string> made = command;
+    for (std::size_t i = 1; i < made.size(); i++) {
+        struct stat st = {};
+        if (!made[i].empty() && made[i][0] != '-' && ::stat(made[i].c_str(), &st) == 0)
+            made[i] = absolute(made[i]);
+    }
+    return made;
+}
+
+// The command as execv takes it: its path found on PATH, as a shell finds it.
+int find_program(const std::string& name, std::string& path)
+{
+    auto usable = [](const std::string& p) {
+        struct stat st = {};
+        return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), X_OK) == 0;
+    };
+    if (name.find('/') != std::string::npos) {
+        path = absolute(name);
+        return 0;
+    }
+    const char* search = std::getenv("PATH");
+    const std::string dirs = search != nullptr ? search : "/usr/local/bin:/usr/bin:/bin";
+    int found = ENOENT;
+    for (std::size_t at = 0; at <= dirs.size();) {
+        std::size_t end = dirs.find(':', at);
+        if (end == std::string::npos)
+            end = dirs.size();
+        const std::string dir = end == at ? "." : dirs.substr(at, end - at);
+        const std::string p = dir + "/" + name;
+        if (usable(p)) {
+            path = absolute(p);
+            return 0;
+        }
+        if (::access(p.c_str(), F_OK) == 0)
+            found = EACCES;
+        at = end + 1;
+    }
+    return found;
+}
+
+// Why a file that exists cannot be run: a script whose interpreter is missing.
+std::string start_error(const std::string& path, int error)
+{
+    std::string why = std::strerror(error);
+    if (error != ENOENT)
+        return why;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return why;
+    char line[256] = {};
+    const bool read = std::fgets(line, sizeof line, f) != nullptr;
+    std::fclose(f);
+    if (!read || line[0] != '#' || line[1] != '!')
+        return why;
+    std::string interpreter(line + 2);
+    interpreter.erase(0, interpreter.find_first_not_of(" \t"));
+    interpreter.erase(std::min(interpreter.find_first_of(" \t\r\n"), interpreter.size()));
+    return "its interpreter " + interpreter + " (named on its #! line) is missing";
+}
+
+// What a child needs, made before it is started: after fork it only makes
+// system calls.
+struct Plan
+{
+    std::vector<char*> argv;
+    std::string path;
+    std::string folder;
+    std::string tmpfs_options;
+    std::string pid_max;
+    int in = -1, out = -1, err = -1; // the command's ends
+    int report = -1;                 // its start's failure, as {step, errno}
+    int status = -1;                 // the helper's end of the status pipe
+    int go = -1;                     // the helper waits here for its user map
+    bool terminal = false;
+    bool limit_processes = false;
+    Limits limits;
+};
+
+// The steps a start may fail at, as the report pipe tells them.
+enum Step : int { exec_step = 0, contain_step = 1 };
+
+[[noreturn]] void fail_in_child(const Plan& plan, int step, const char* what)
+{
+    const int words[2] = {step, errno};
+    [[maybe_unused]] const ssize_t ignored = ::write(plan.report, words, sizeof words);
+    if (step == contain_step) [[maybe_unused]]
+        const ssize_t also = ::write(plan.report, what, std::strlen(what));
+    ::_exit(127);
+}
+
+void limit(int resource, rlim_t soft, rlim_t hard)
+{
+    const rlimit l = {soft, hard};
+    ::setrlimit(resource, &l);
+}
+
+[[noreturn]] void run_command(const Plan& plan)
+{
+    sigset_t none;
+    sigemptyset(&none);
+    std::signal(SIGPIPE, SIG_DFL);
+    if (::setsid() < 0)
+        fail_in_child(plan, exec_step, "");
+    if (::dup2(plan.in, 0) < 0 || ::dup2(plan.out, 1) < 0 || ::dup2(plan.err, 2) < 0)
+        fail_in_child(plan, exec_step, "");
+#ifdef TIOCSCTTY
+    // The terminal its own, as at a terminal's shell.
+    if (plan.terminal)
+        ::ioctl(0, TIOCSCTTY, 0);
+#endif
+    if (::chdir(plan.folder.c_str()) != 0)
+        fail_in_child(plan, exec_step, "");
+    const Limits& l = plan.limits;
+    limit(RLIMIT_CPU, static_cast<rlim_t>(l.cpu_seconds), static_cast<rlim_t>(l.cpu_seconds + 1));
+    limit(RLIMIT_DATA, l.memory, l.memory);
+    limit(RLIMIT_FSIZE, l.file_size, l.file_size);
+    limit(RLIMIT_CORE, 0, 0);
+#ifdef RLIMIT_NPROC
+    if (plan.limit_processes)
+        limit(RLIMIT_NPROC, static_cast<rlim_t>(l.processes), static_cast<rlim_t>(l.processes));
+#endif
+#ifdef __linux__
+    // No privilege in its namespaces either, though it is root there: it
+    // cannot make the file system writable again.
+    ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+    if (plan.status >= 0) {
+        ::prctl(PR_SET_SECUREBITS, SECBIT_NOROOT | SECBIT_NOROOT_LOCKED | SECBIT_NO_SETUID_FIXUP |
+                                       SECBIT_NO_SETUID_FIXUP_LOCKED | SECBIT_KEEP_CAPS_LOCKED);
+        for (int cap = 0; cap <= 63; cap++)
+            ::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
+        __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct none[2] = {};
+        if (::syscall(SYS_capset, &header, none) != 0)
+            fail_in_child(plan, contain_step, "a process without privileges");
+    }
+#endif
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(plan.path.c_str(), plan.argv.data(), environ);
+    fail_in_child(plan, exec_step, "");
+}
+
+#ifdef __linux__
+#ifndef SYS_mount_setattr
+#define SYS_mount_setattr 442
+#endif
+#ifndef SYS_close_range
+#define SYS_close_range 436
+#endif
+
+// The namespace's first process: makes the file system read-only but the
+// folder, starts the command, and hands its status back once it ends, which
+// ends whatever else runs in the namespace.
+// Closes every descriptor but those kept: the helper, which runs no program,
+// would else hold other cases' pipes open.
+void close_others(std::vector<int> keep)
+{
+    std::sort(keep.begin(), keep.end());
+    unsigned from = 3;
+    keep.push_back(-1);
+    for (const int k : keep) {
+        const unsigned to = k < 0 ? ~0u : static_cast<unsigned>(k);
+        if (k >= 0 && to < from)
+            continue;
+        if (to > from && ::syscall(SYS_close_range, from, to - 1, 0) != 0) {
+            for (unsigned fd = from; fd < std::min(to, 1u << 16); fd++)
+                ::close(static_cast<int>(fd));
+        }
+        from = to + 1;
+    }
+}
+
+[[noreturn]] void run_helper(Plan plan)
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ::setpgid(0, 0);
+    close_others({plan.in, plan.out, plan.err, plan.report, plan.status, plan.go});
+    char ready = 0;
+    if (::read(plan.go, &ready, 1) != 1)
+        ::_exit(127);
+    ::close(plan.go);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        fail_in_child(plan, contain_step, "a mount namespace");
+    mount_attr read_only = {};
+    read_only.attr_set = MOUNT_ATTR_RDONLY;
+    if (::syscall(SYS_mount_setattr, AT_FDCWD, "/", AT_RECURSIVE, &read_only, sizeof read_only) !=
+        0)
+        fail_in_child(plan, contain_step, "a read-only file system");
+    if (::mount("konzol-check", plan.folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                plan.tmpfs_options.c_str()) != 0)
+        fail_in_child(plan, contain_step, "a folder of its own");
+    // Its own processes alone to be seen; where the system will not mount
+    // them, the checker's show, but are still out of its reach.
+    if (::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0) {
+        // As many processes as it may have, where the namespace keeps its
+        // own count (Linux 6.14): the only count that holds for root.
+        const int fd = ::open("/proc/sys/kernel/pid_max", O_WRONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            [[maybe_unused]] const ssize_t ignored =
+                ::write(fd, plan.pid_max.data(), plan.pid_max.size());
+            ::close(fd);
+        }
+    }
+    const pid_t command = ::fork();
+    if (command < 0)
+        fail_in_child(plan, exec_step, "");
+    if (command == 0)
+        run_command(plan);
+    for (const int fd : {plan.in, plan.out, plan.err, plan.report})
+        ::close(fd);
+    for (;;) {
+        int raw = 0;
+        const pid_t ended = ::waitpid(-1, &raw, 0);
+        if (ended == command) {
+            [[maybe_unused]] const ssize_t ignored = ::write(plan.status, &raw, sizeof raw);
+            ::_exit(0);
+        }
+        if (ended < 0 && errno != EINTR)
+            ::_exit(127);
+    }
+}
+
+// Whether namespaces are to be tried: until the system refuses them once.
+bool namespaces = true;
+
+void note_refused(const std::string& what, int error)
+{
+    namespaces = false;
+    std::fprintf(stderr,
+                 "konzol-check: note: this system refuses %s (%s): each program runs in a "
+                 "folder of its own and within its limits, but can reach the network, the "
+                 "files and the processes of whoever runs konzol-check\n",
+                 what.c_str(), std::strerror(error));
+}
+
+bool write_file(const std::string& path, const std::string& text)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool whole = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    return whole;
+}
+
+// The helper started in namespaces of its own, its user map written; -1 with
+// errno where the system refuses it.
+pid_t start_contained(Plan& plan, int go_write)
+{
+    const long flags = CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNS | CLONE_NEWNET | CLONE_NEWIPC |
+                       CLONE_NEWUTS | SIGCHLD;
+    const long pid = ::syscall(SYS_clone, flags, nullptr, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        ::close(go_write);
+        run_helper(plan);
+    }
+    if (pid < 0)
+        return -1;
+    const pid_t helper = static_cast<pid_t>(pid);
+    const std::string proc = "/proc/" + std::to_string(helper) + "/";
+    const unsigned uid = ::geteuid();
+    const unsigned gid = ::getegid();
+    // A user who is not root may map only itself, and its groups only once
+    // it gives up setgroups.
+    const bool mapped =
+        write_file(proc + "setgroups", "deny") &&
+        write_file(proc + "uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1\n") &&
+        write_file(proc + "gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1\n");
+    if (!mapped) {
+        const int why = errno;
+        ::kill(helper, SIGKILL);
+        ::waitpid(helper, nullptr, 0);
+        errno = why;
+        return -1;
+    }
+    [[maybe_unused]] const ssize_t ignored = ::write(go_write, "g", 1);
+    return helper;
+}
+#endif
+
+// The folder made for one case, empty.
+std::string make_folder()
+{
+    if (base_folder[0] == '\0') {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string base =
+            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/konzol-check-XXXXXX";
+        if (base.size() >= sizeof base_folder || ::mkdtemp(base.data()) == nullptr)
+            throw CheckerFault("cannot make a folder for the cases in " + base + ": " +
+                               std::strerror(errno));
+        std::memcpy(base_folder, base.c_str(), base.size() + 1);
+    }
+    static unsigned next = 0;
+    for (;;) {
+        const std::string folder = std::string(base_folder) + "/" + std::to_string(next++ % 4096);
+        if (::mkdir(folder.c_str(), 0700) == 0)
+            return folder;
+        if (errno != EEXIST)
+            throw CheckerFault("cannot make a folder for a case: " +
+                               std::string(std::strerror(errno)));
+    }
+}
+
+// A pseudo-terminal in line mode with nothing special but the end-of-file
+// character: no echo, no signal, erase or flow characters, no CR mapping in
+// either direction. Its master, and the terminal's own end in slave.
+int open_terminal(char end_of_file, int& slave)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0)
+        throw CheckerFault(std::string("cannot open a pseudo-terminal: ") + std::strerror(errno));
+    char name[128];
+    if (::grantpt(master) != 0 || ::unlockpt(master) != 0 ||
+        ::ptsname_r(master, name, sizeof name) != 0 ||
+        (slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC)) < 0) {
+        const std::string why = std::strerror(errno);
+        ::close(master);
+        throw CheckerFault("cannot open a pseudo-terminal: " + why);
+    }
+    termios t = {};
+    ::tcgetattr(slave, &t);
+    t.c_iflag = 0;
+    t.c_oflag = 0;
+    t.c_lflag = ICANON;
+    t.c_cflag = (t.c_cflag & ~(CSIZE | PARENB)) | CS8 | CREAD;
+    for (cc_t& c : t.c_cc)
+        c = _POSIX_VDISABLE;
+    t.c_cc[VEOF] = static_cast<cc_t>(end_of_file);
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    if (::tcsetattr(slave, TCSANOW, &t) != 0) {
+        const std::string why = std::strerror(errno);
+        ::close(master);
+        ::close(slave);
+        throw CheckerFault("cannot set a pseudo-terminal's mode: " + why);
+    }
+    return master;
+}
+
+void make_pipe(int ends[2])
+{
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        throw CheckerFault(std::string("cannot make a pipe: ") + std::strerror(errno));
+}
+
+// Open descriptors closed however a start ends.
+struct Fds
+{
+    std::vector<int> fds;
+    int add(int fd)
+    {
+        fds.push_back(fd);
+        return fd;
+    }
+    void forget(int fd) { std::erase(fds, fd); }
+    ~Fds()
+    {
+        for (int fd : fds)
+            ::close(fd);
+    }
+};
+
 } // namespace
+
+bool terminals()
+{
+    return true;
+}
 
 std::string describe(const Ending& ending)
 {
-    if (ending.signalled)
-        return "killed by signal " + std::to_string(ending.code) + " (" +
-               ::strsignal(static_cast<int>(ending.code)) + ")";
-    return "exit status " + std::to_string(ending.code);
+    if (!ending.signalled)
+        return "exit status " + std::to_string(ending.code);
+    std::string s = "killed by signal " + std::to_string(ending.code) + " (" +
+                    ::strsignal(static_cast<int>(ending.code));
+    if (ending.code == SIGXCPU)
+        s += ": --cpu";
+    else if (ending.code == SIGXFSZ)
+        s += ": --file-size";
+    return s + ")";
 }
 
-std::unique_ptr<Child> Child::start(const std::vector<std::string>& command, std::string& error)
+std::unique_ptr<Child> Child::start(const std::vector<std::string>& command, const Setup& setup,
+                                    std::string& error)
 {
     prepare_once();
-    int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 ||
-        ::pipe2(err, O_CLOEXEC) != 0) {
-        const std::string why = std::strerror(errno);
-        for (int* p : {in, out})
-            for (int i : {0, 1})
-                if (p[i] >= 0)
-                    ::close(p[i]);
-        throw CheckerFault("cannot make a pipe: " + why);
+    Plan plan;
+    if (const int missing = find_program(command.at(0), plan.path); missing != 0) {
+        error = std::strerror(missing);
+        return nullptr;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults, none;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
-                                              POSIX_SPAWN_SETPGROUP);
-    std::vector<char*> argv;
-    for (const std::string& a : command)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    const std::vector<std::string> arguments = arguments_of(command);
+    for (const std::string& a : arguments)
+        plan.argv.push_back(const_cast<char*>(a.c_str()));
+    plan.argv.push_back(nullptr);
+    plan.terminal = setup.terminal;
+    plan.limits = setup.limits;
     auto s = std::make_unique<System>();
+    s->terminal = setup.terminal;
+    s->end_of_file = setup.end_of_file;
+    s->folder = make_folder();
+    plan.folder = s->folder;
+    // Room for a few files of the largest size it may write.
+    const std::uint64_t room = std::max<std::uint64_t>(setup.limits.file_size * 4, 1 << 20);
+    plan.tmpfs_options = "size=" + std::to_string(room >> 10) + "k,mode=0700";
+    // The helper's PID and the command's: the least the kernel takes is 301.
+    plan.pid_max = std::to_string(std::max(setup.limits.processes + 2, 301L));
+
+    Fds fds;
+    int in[2], out[2], err[2], report[2], status[2] = {-1, -1}, go[2] = {-1, -1};
+    if (setup.terminal) {
+        int slave = -1;
+        in[1] = fds.add(open_terminal(setup.end_of_file, slave));
+        in[0] = out[1] = fds.add(slave);
+        out[0] = fds.add(::fcntl(in[1], F_DUPFD_CLOEXEC, 0));
+    } else {
+        make_pipe(in);
+        fds.add(in[0]), fds.add(in[1]);
+        make_pipe(out);
+        fds.add(out[0]), fds.add(out[1]);
+    }
+    make_pipe(err);
+    fds.add(err[0]), fds.add(err[1]);
+    make_pipe(report);
+    fds.add(report[0]), fds.add(report[1]);
+    plan.in = in[0], plan.out = out[1], plan.err = err[1], plan.report = report[1];
+
     // No interruption between the start and the note of its group.
     sigset_t ending, was;
     sigemptyset(&ending);
     for (const int e : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
         sigaddset(&ending, e);
     ::sigprocmask(SIG_BLOCK, &ending, &was);
-    const int failed =
-        ::posix_spawnp(&s->pid, argv[0], &actions, &attributes, argv.data(), environ);
-    if (failed == 0)
-        note_group(s->pid, 0);
+    pid_t pid = -1;
+    bool contained = false;
+#ifdef __linux__
+    if (namespaces) {
+        make_pipe(status);
+        fds.add(status[0]), fds.add(status[1]);
+        make_pipe(go);
+        fds.add(go[0]), fds.add(go[1]);
+        plan.status = status[1];
+        plan.go = go[0];
+        plan.limit_processes = true;
+        pid = start_contained(plan, go[1]);
+        if (pid < 0)
+            note_refused("namespaces of their own", errno);
+        contained = pid > 0;
+    }
+#endif
+    if (pid < 0) {
+        // Without namespaces its processes count among the user's, whom a
+        // limit on them would stop.
+        plan.limit_processes = false;
+        plan.status = -1;
+        pid = ::fork();
+        if (pid == 0)
+            run_command(plan);
+    }
+    const int started = pid < 0 ? errno : 0;
+    // Its ends are its own now; what it reports comes once it runs the
+    // command or cannot.
+    for (const int fd : {plan.in, plan.out, plan.err, plan.report, status[1], go[0], go[1]}) {
+        if (fd >= 0 && std::find(fds.fds.begin(), fds.fds.end(), fd) != fds.fds.end()) {
+            fds.forget(fd);
+            ::close(fd);
+        }
+    }
+    int words[2] = {-1, 0};
+    std::string what;
+    if (pid > 0) {
+        char buf[256];
+        ssize_t n = 0;
+        std::string said;
+        while ((n = ::read(report[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
+            said.append(buf, static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+        if (said.size() >= sizeof words) {
+            std::memcpy(words, said.data(), sizeof words);
+            what = said.substr(sizeof words);
+        }
+        if (said.size() < sizeof words)
+            note_group(pid, 0);
+    }
     ::sigprocmask(SIG_SETMASK, &was, nullptr);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    ::close(in[0]);
-    ::close(out[1]);
-    ::close(err[1]);
+    if (pid < 0)
+        throw CheckerFault(std::string("cannot start a command: ") + std::strerror(started));
+    if (words[0] >= 0) {
+        ::waitpid(pid, nullptr, 0);
+        std::error_code ignored;
+        std::filesystem::remove(s->folder, ignored);
+        if (words[0] == contain_step) {
+#ifdef __linux__
+            note_refused(what, words[1]);
+#endif
+            return start(command, setup, error);
+        }
+        if (words[1] == EAGAIN || words[1] == ENOMEM || words[1] == EMFILE || words[1] == ENFILE)
+            throw CheckerFault(std::string("cannot start a command: ") + std::strerror(words[1]));
+        error = start_error(plan.path, words[1]);
+        return nullptr;
+    }
+    s->pid = pid;
     s->in = in[1];
     s->out = out[0];
     s->err = err[0];
+    s->status = contained ? status[0] : -1;
+    for (const int fd : {s->in, s->out, s->err, s->status}) {
+        if (fd >= 0)
+            fds.forget(fd);
+    }
     for (const int fd : {s->in, s->out, s->err})
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    // Out of processes, files or memory: the checker's want, not the command's.
-    if (failed == EAGAIN || failed == ENOMEM || failed == EMFILE || failed == ENFILE) {
-        for (const int fd : {s->in, s->out, s->err})
-            ::close(fd);
-        throw CheckerFault(std::string("cannot start a command: ") + std::strerror(failed));
-    }
-    if (failed != 0) {
-        error = std::strerror(failed);
-        s->pid = -1;
-        close_fd(s->in);
-        close_fd(s->out);
-        close_fd(s->err);
-        return nullptr;
-    }
     return std::unique_ptr<Child>(new Child(std::move(s)));
 }
 
@@ -259,20 +774,30 @@ Child::~Child()
     close_fd(system_->in);
     close_fd(system_->out);
     close_fd(system_->err);
+    close_fd(system_->status);
+    std::error_code ignored;
+    std::filesystem::remove_all(system_->folder, ignored);
 }
 
 void Child::give(std::string_view bytes)
 {
-    if (system_->in < 0)
+    if (system_->in < 0 || system_->end_after)
         return;
-    system_->pending.append(bytes);
+    queue(*system_, bytes);
     hand_over(*system_);
 }
 
 void Child::end_input()
 {
-    system_->end_after = true;
-    hand_over(*system_);
+    System& s = *system_;
+    if (s.end_after)
+        return;
+    // A line begun is handed over by one end-of-file character, and the
+    // input ends by the next; a few more for a program that reads on.
+    if (s.terminal)
+        s.pending.append(s.line_fill > 0 ? 9 : 8, s.end_of_file);
+    s.end_after = true;
+    hand_over(s);
 }
 
 void Child::take(std::size_t limit)
@@ -285,6 +810,14 @@ void Child::take(std::size_t limit)
     int raw = 0;
     if (::waitpid(system_->pid, &raw, WNOHANG) == system_->pid) {
         ended_ = true;
+        // In namespaces, the command's own status comes from the helper;
+        // none where the helper was ended.
+        if (system_->status >= 0) {
+            int own = 0;
+            const bool told = ::read(system_->status, &own, sizeof own) == sizeof own;
+            raw = told ? own : SIGKILL;
+            close_fd(system_->status);
+        }
         ending_ = WIFSIGNALED(raw) ? Ending{true, WTERMSIG(raw)} : Ending{false, WEXITSTATUS(raw)};
         // Whatever it started and left holding the pipes ends with it.
         ::kill(-system_->pid, SIGKILL);
@@ -305,6 +838,7 @@ void Child::kill()
     if (ended_ || system_->pid < 0)
         return;
     ::kill(-system_->pid, SIGKILL);
+    ::kill(system_->pid, SIGKILL);
     int raw = 0;
     while (::waitpid(system_->pid, &raw, 0) < 0 && errno == EINTR) {
     }

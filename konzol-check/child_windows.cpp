@@ -95,7 +95,15 @@ std::string describe(const Ending& ending)
     return "exit status " + std::to_string(ending.code);
 }
 
-std::unique_ptr<Child> Child::start(const std::vector<std::string>& command, std::string& error)
+// Windows has no terminal to hand lines over as POSIX has; a command runs
+// on pipes in the folder the checker runs in, without limits.
+bool terminals()
+{
+    return false;
+}
+
+std::unique_ptr<Child> Child::start(const std::vector<std::string>& command, const Setup&,
+                                    std::string& error)
 {
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
     HANDLE child_in = nullptr, child_out = nullptr, child_err = nullptr;

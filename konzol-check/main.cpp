@@ -239,6 +239,8 @@ Options parse(int argc, char** argv)
             o.konzol = true;
         } else if (a == "--batch") {
             o.settings.batch = true;
+        } else if (a == "--pipe") {
+            o.settings.terminal = false;
         } else if (a == "--crlf") {
             o.settings.crlf = true;
         } else if (a == "--each") {

@@ -4,6 +4,7 @@
 #include "konzol-check/report.hpp"
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -41,6 +42,8 @@ std::string seconds_text(std::chrono::milliseconds ms)
 struct Running
 {
     std::size_t index = 0;
+    bool terminal = false;
+    bool again = false; // through a pipe, after it failed at a terminal
     std::unique_ptr<Child> child;
     std::vector<std::string_view> lines;
     const Expected* expected = nullptr;
@@ -85,8 +88,11 @@ void step(Running& r, const Settings& settings, Clock::time_point now)
                 return;
             r.late = r.next;
             r.shown_then = std::string(shown);
-            // The rest of the case has a time of its own.
-            r.deadline = now + settings.timeout;
+            // The case has failed; a moment more for the rest of its output,
+            // to show the whole of what differs.
+            r.deadline = now + std::clamp<std::chrono::milliseconds>(
+                                   settings.timeout / 5, std::chrono::milliseconds(100),
+                                   std::chrono::milliseconds(1000));
             hand_rest(r);
             return;
         }
@@ -161,6 +167,42 @@ Verdict judge(const Running& r, const Case& c, const Settings& settings)
     return v;
 }
 
+// How a case is started: at a terminal whose end-of-file character is a
+// byte its input lacks, or where none is left, or a terminal is not asked
+// for, through pipes.
+Setup setup_for(const Case& c, bool terminal, const Settings& settings)
+{
+    Setup s;
+    s.limits = settings.limits;
+    s.terminal = terminal;
+    bool present[256] = {};
+    for (const char b : c.input)
+        present[static_cast<unsigned char>(b)] = true;
+    // Ctrl-D first, which a program that reads the keys itself knows.
+    for (int b = 4; s.terminal; b = b % 255 + 1) {
+        if (!present[b] && b != '\n') {
+            s.end_of_file = static_cast<char>(b);
+            return s;
+        }
+        if (b == 3)
+            s.terminal = false;
+    }
+    return s;
+}
+
+// A case that failed at a terminal runs once more through a pipe, but one
+// that ran out of time or wrote without end, which would only do it again.
+bool worth_a_pipe(const Running& r, const Verdict& v, const Settings& settings)
+{
+    return r.terminal && !v.passed && !r.timed_out &&
+           r.child->out().size() <= settings.output_limit &&
+           r.child->err().size() <= settings.output_limit;
+}
+
+// The longest a turn of the loop below takes while the checker runs: a wait
+// of at most 50 ms and some work, with room for a busy machine.
+constexpr auto longest_turn = std::chrono::milliseconds(250);
+
 } // namespace
 
 std::vector<Verdict> run_cases(const std::vector<std::string>& command,
@@ -170,14 +212,17 @@ std::vector<Verdict> run_cases(const std::vector<std::string>& command,
 {
     std::vector<Verdict> verdicts(cases.size());
     std::vector<Running> running;
-    std::size_t next = 0;
+    // Each case, and whether it runs again.
+    const bool terminal = settings.terminal && !settings.batch && terminals();
+    std::deque<std::pair<std::size_t, bool>> todo;
+    for (std::size_t i = 0; i < cases.size(); i++)
+        todo.emplace_back(i, false);
     Clock::time_point last = Clock::now();
-    while (next < cases.size() || !running.empty()) {
-        // A turn takes a wait of at most 50 ms and some work. A longer one
-        // is a time the checker itself did not run (stopped by Ctrl-Z, or
-        // starved), which no case is charged for.
+    while (!todo.empty() || !running.empty()) {
+        // A longer turn is a time the checker itself did not run (stopped by
+        // Ctrl-Z, or starved), which no case is charged for.
         Clock::time_point now = Clock::now();
-        const auto stalled = now - last - std::chrono::milliseconds(250);
+        const auto stalled = now - last - longest_turn;
         if (stalled > Clock::duration::zero()) {
             for (Running& r : running) {
                 r.started += stalled;
@@ -185,8 +230,11 @@ std::vector<Verdict> run_cases(const std::vector<std::string>& command,
             }
         }
         last = now;
-        while (next < cases.size() && running.size() < static_cast<std::size_t>(settings.jobs)) {
-            auto child = Child::start(command, error);
+        while (!todo.empty() && running.size() < static_cast<std::size_t>(settings.jobs)) {
+            const auto [next, again] = todo.front();
+            todo.pop_front();
+            const Setup setup = setup_for(cases[next], terminal && !again, settings);
+            auto child = Child::start(command, setup, error);
             if (!child) {
                 running.clear();
                 end_leftovers();
@@ -194,12 +242,13 @@ std::vector<Verdict> run_cases(const std::vector<std::string>& command,
             }
             Running& r = running.emplace_back();
             r.index = next;
+            r.terminal = setup.terminal;
+            r.again = again;
             r.child = std::move(child);
             r.lines = lines_of(cases[next].input);
             r.expected = &expected[next];
             r.started = now = Clock::now();
             r.deadline = r.started + settings.timeout;
-            next++;
         }
         for (Running& r : running) {
             r.child->take(settings.output_limit);
@@ -217,7 +266,13 @@ std::vector<Verdict> run_cases(const std::vector<std::string>& command,
         }
         for (auto it = running.begin(); it != running.end();) {
             if (it->child->done() || (it->child->ended() && it->timed_out)) {
-                verdicts[it->index] = judge(*it, cases[it->index], settings);
+                // Where it fails through the pipe too, the terminal's verdict
+                // stands.
+                Verdict v = judge(*it, cases[it->index], settings);
+                if (worth_a_pipe(*it, v, settings))
+                    todo.emplace_front(it->index, true);
+                if (!it->again || v.passed)
+                    verdicts[it->index] = std::move(v);
                 it = running.erase(it);
             } else {
                 ++it;

@@ -121,18 +121,45 @@ TEST(CheckTextbook, RightSolutionsPass)
     }
 }
 
-// A script that reads a line at a time, in Python, as a learner may hand it in.
+// A script that reads a line at a time, in Python, as a learner may hand it
+// in: print's buffer is flushed at a terminal, and by input() anywhere, but
+// not through a pipe by readline.
 TEST(CheckTextbook, APythonSolutionPasses)
 {
     SKIP_UNDER_WINE();
     if (std::system("python3 -c '' 2>/dev/null") != 0)
         GTEST_SKIP() << "python3 is not installed";
-    const harness::Result r = check(
-        {"--random", "100", "yearday", "python3", std::string(FIXTURE_SOURCE_DIR) + "/yearday.py"});
-    const Score s = score(r.out, "yearday");
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_GE(s.of, 120);
-    EXPECT_EQ(s.passed, s.of) << r.out;
+    const struct
+    {
+        std::vector<std::string> options;
+        std::vector<std::string> flags; // the script's
+        int status;
+    } runs[] = {
+        {{"--random", "100"}, {}, 0},
+        {{"--pipe"}, {}, 0},
+        {{}, {"--unflushed"}, 0},
+        {{"--pipe", "--timeout", "1"}, {"--unflushed"}, 1},
+        {{}, {"--input", "--unflushed"}, 0},
+        {{"--pipe"}, {"--input", "--unflushed"}, 0},
+    };
+    for (const auto& run : runs) {
+        std::vector<std::string> arguments = run.options;
+        // Python buffers its output as the program asks, not as this machine's
+        // environment may.
+        for (const char* a : {"yearday", "env", "-u", "PYTHONUNBUFFERED", "python3",
+                              FIXTURE_SOURCE_DIR "/yearday.py"})
+            arguments.push_back(a);
+        arguments.insert(arguments.end(), run.flags.begin(), run.flags.end());
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const harness::Result r = check(arguments);
+        const Score s = score(r.out, "yearday");
+        EXPECT_EQ(r.status, run.status) << r.out << r.err;
+        EXPECT_GE(s.of, run.options.empty() || run.options[0] != "--random" ? 25 : 120);
+        if (run.status == 0)
+            EXPECT_EQ(s.passed, s.of) << r.out;
+        else
+            EXPECT_EQ(s.passed, 0) << r.out;
+    }
 }
 
 // Each fault fails with its reason and the first difference, and the check
@@ -200,8 +227,12 @@ TEST(CheckFaults, FailWithTheFirstDifference)
          {"--crlf", "evenread", "evenread_crlf"},
          0,
          {"  passed  0 is even\n"}},
+        {"a prompt not flushed, at a terminal, which flushes it before each read",
+         {"backlist", "backlist_unflushed"},
+         0,
+         {"  passed  no elements\n", "backlist: 14 of 14 cases passed\n"}},
         {"a prompt not flushed into a pipe",
-         {"--timeout", "1", "backlist", "backlist_unflushed"},
+         {"--pipe", "--timeout", "1", "backlist", "backlist_unflushed"},
          1,
          {R"(  FAILED  no elements: the output due before line 1 did not show within 1 s (is it flushed before each read? --batch does not ask)
     input:
@@ -211,7 +242,7 @@ TEST(CheckFaults, FailWithTheFirstDifference)
                actual: (nothing more)
 )"}},
         {"the prompt unflushed, with --batch",
-         {"--batch", "backlist", "backlist_unflushed"},
+         {"--batch", "--pipe", "backlist", "backlist_unflushed"},
          0,
          {"  passed  no elements\n"}},
         {"a program that hangs on a value",
