@@ -55,6 +55,11 @@ struct Setup
 // Whether a command can be run at a terminal here.
 bool terminals();
 
+// Whether the checker was stopped (Ctrl-Z) and continued since the last ask:
+// only then is a long pause a time no case is charged for, never when a
+// busy machine, or a case's own processes, starved it.
+bool resumed();
+
 // "exit status 1", "killed by signal 24 (CPU time limit exceeded: --cpu)".
 std::string describe(const Ending& ending);
 

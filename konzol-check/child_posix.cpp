@@ -149,6 +149,13 @@ extern "C" void end_children(int signal)
     std::raise(signal);
 }
 
+volatile std::sig_atomic_t continued = 0;
+
+extern "C" void note_continued(int)
+{
+    continued = 1;
+}
+
 // The signals that end the checker end the children first; one ignored when
 // the checker started (nohup) stays ignored.
 void prepare_once()
@@ -165,6 +172,10 @@ void prepare_once()
         if (::sigaction(s, nullptr, &was) == 0 && was.sa_handler != SIG_IGN)
             std::signal(s, end_children);
     }
+    struct sigaction on_continue = {};
+    on_continue.sa_handler = note_continued;
+    on_continue.sa_flags = SA_RESTART;
+    ::sigaction(SIGCONT, &on_continue, nullptr);
     std::atexit(remove_base);
 #ifdef __linux__
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
@@ -427,6 +438,10 @@ void close_others(std::vector<int> keep)
 {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     ::setpgid(0, 0);
+    // The checker's handlers are not the helper's: as the namespace's first
+    // process it takes no signal from within it.
+    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCONT, SIGPIPE})
+        std::signal(s, SIG_DFL);
     close_others({plan.in, plan.out, plan.err, plan.report, plan.status, plan.go});
     char ready = 0;
     if (::read(plan.go, &ready, 1) != 1)
@@ -618,6 +633,14 @@ struct Fds
 bool terminals()
 {
     return true;
+}
+
+bool resumed()
+{
+    prepare_once();
+    const bool was = continued != 0;
+    continued = 0;
+    return was;
 }
 
 std::string describe(const Ending& ending)

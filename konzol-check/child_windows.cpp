@@ -102,6 +102,13 @@ bool terminals()
     return false;
 }
 
+// A Windows console program is not stopped from outside as Ctrl-Z stops one
+// on POSIX.
+bool resumed()
+{
+    return false;
+}
+
 std::unique_ptr<Child> Child::start(const std::vector<std::string>& command, const Setup&,
                                     std::string& error)
 {

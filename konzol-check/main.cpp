@@ -55,6 +55,7 @@ void print_report(const check::Checked& c, const std::vector<check::Expected>& e
                   const Options& options);
 void print_table(const std::vector<check::Checked>& checked, const std::string& program);
 std::size_t passed(const check::Checked& c);
+std::size_t percent(std::size_t part, std::size_t whole);
 int run(Options& options);
 
 } // namespace
@@ -180,10 +181,17 @@ void help()
                 "  --konzol        add the cases the exercise leaves open (letters where a\n"
                 "                  number is read, the end of input too early, a divisor of 0),\n"
                 "                  as konzol answers them: konzol's choices, not the exercise's\n"
-                "  --batch         hand each case's input over at once; without it, a line is\n"
-                "                  handed over only once what is due before it has shown\n"
+                "  --pipe          hand each case's input over through a pipe, a line once what\n"
+                "                  is due before it has shown; without it, a case runs at a\n"
+                "                  terminal of its own (Linux and POSIX), and through a pipe\n"
+                "                  only where it fails there\n"
+                "  --batch         hand each case's input over through a pipe at once\n"
                 "  --crlf          take CRLF in the output as LF (a program writing Windows text)\n"
                 "  --timeout SECS  how long a case, and a prompt, may take (default 5)\n"
+                "  --cpu SECS      the CPU time a case may take (default 10)\n"
+                "  --memory MIB    the memory a case's data may take (default 4096)\n"
+                "  --file-size MIB the largest file a case may write (default 16)\n"
+                "  --processes N   the processes and threads a case may run (default 256)\n"
                 "  --jobs N        how many cases run at once (default 4)\n"
                 "  --junit FILE    also write the results to FILE as JUnit XML\n"
                 "  --each          check each COMMAND on its own (students/*/evenread); a\n"
@@ -193,7 +201,7 @@ void help()
                 "  --case NAME     run the case NAME alone, and show its input and expected\n"
                 "                  output even where it passes\n"
                 "  --quiet         print the summary alone\n"
-                "  --help, --version\n"
+                "  --help, -h, --version, -V\n"
                 "\n"
                 "Exit status: 0 when every case passed; 1 when one failed, or one COMMAND of\n"
                 "several cannot be started; 2 for a usage error, the only COMMAND not\n"
@@ -223,13 +231,15 @@ Options parse(int argc, char** argv)
         if (a == "--") {
             i++;
             break;
-        } else if (a == "--help" || a == "--version") {
-            if (a == "--help")
+        } else if (a == "--help" || a == "--version" || a == "-h" || a == "-V") {
+            if (a == "--help" || a == "-h")
                 help();
             else
                 std::printf("konzol-check %s\n", KONZOL_VERSION);
             if (std::fflush(stdout) != 0 || std::ferror(stdout))
-                fail("cannot write " + std::string(a.substr(2)) + ": " + std::strerror(errno));
+                fail(std::string("cannot write ") +
+                     (a == "--help" || a == "-h" ? "help" : "version") + ": " +
+                     std::strerror(errno));
             std::exit(0);
         } else if (a == "--list") {
             o.list = true;
@@ -265,6 +275,19 @@ Options parse(int argc, char** argv)
             if (!number(value("--timeout"), 0.001, 3600, n))
                 usage("--timeout takes seconds, more than 0 and at most 3600");
             o.settings.timeout = std::chrono::milliseconds(static_cast<long long>(n * 1000 + 0.5));
+        } else if (a == "--cpu") {
+            if (!number(value("--cpu"), 1, 3600, n) || n != static_cast<long>(n))
+                usage("--cpu takes whole seconds from 1 to 3600");
+            o.settings.limits.cpu_seconds = static_cast<long>(n);
+        } else if (a == "--memory" || a == "--file-size") {
+            if (!number(value(a.data()), 1, 1 << 20, n) || n != static_cast<long>(n))
+                usage(std::string(a) + " takes whole MiB from 1 to 1048576");
+            (a == "--memory" ? o.settings.limits.memory : o.settings.limits.file_size) =
+                static_cast<std::uint64_t>(n) << 20;
+        } else if (a == "--processes") {
+            if (!number(value("--processes"), 1, 100000, n) || n != static_cast<long>(n))
+                usage("--processes takes a whole number from 1 to 100000");
+            o.settings.limits.processes = static_cast<long>(n);
         } else if (a == "--jobs") {
             if (!number(value("--jobs"), 1, 64, n) || n != static_cast<int>(n))
                 usage("--jobs takes a whole number from 1 to 64");
@@ -274,7 +297,7 @@ Options parse(int argc, char** argv)
         }
     }
     if (i >= argc)
-        usage("which program: one of the nine is missing");
+        usage("no program named: the dialogue to check against is one of " + program_names());
     o.program = argv[i++];
     if (!check::knows(o.program))
         usage("no program is named " + o.program + "; the nine are " + program_names());
@@ -288,16 +311,23 @@ Options parse(int argc, char** argv)
 
 // With --each every operand is a command; otherwise the first is the command
 // and the rest its arguments (python3 evenread.py). Arguments that are all
-// programs themselves were more likely meant as commands of their own.
+// programs themselves, files that can be run and no scripts an interpreter
+// is given, were more likely meant as commands of their own.
 std::vector<std::vector<std::string>> commands_of(const std::vector<std::string>& operands,
                                                   bool each)
 {
     if (!each) {
         bool programs = operands.size() > 1;
         for (const std::string& o : operands) {
+            namespace fs = std::filesystem;
             std::error_code error;
+            const fs::file_status status = fs::status(o, error);
+            const std::string type = fs::path(o).extension().string();
             programs = programs && o.find_first_of("/\\") != std::string::npos &&
-                       std::filesystem::is_regular_file(o, error);
+                       fs::is_regular_file(status) &&
+                       (status.permissions() & fs::perms::owner_exec) != fs::perms::none &&
+                       std::string_view(".py.js.rb.pl.sh.jar.class.php.lua")
+                               .find(type.empty() ? "-" : type) == std::string_view::npos;
         }
         if (programs)
             std::fprintf(stderr,
@@ -375,16 +405,32 @@ std::string program_names()
     return s;
 }
 
+// A row per command with its score and share, and a line for them all, where
+// one that cannot start counts as its cases failed.
 void print_table(const std::vector<check::Checked>& checked, const std::string& program)
 {
-    std::printf("%s: %zu commands\n  passed    command\n", program.c_str(), checked.size());
+    std::printf("%s: %zu commands\n  passed           command\n", program.c_str(), checked.size());
+    std::size_t all = 0, cases = 0, whole = 0;
     for (const check::Checked& c : checked) {
+        const std::size_t p = c.error.empty() ? passed(c) : 0;
+        all += p;
+        cases += c.cases.size();
+        whole += p == c.cases.size() ? 1 : 0;
         if (c.error.empty())
-            std::printf("  %3zu/%-4zu  %s\n", passed(c), c.cases.size(), c.command.c_str());
+            std::printf("  %3zu/%-4zu %3zu %%  %s\n", p, c.cases.size(), percent(p, c.cases.size()),
+                        c.command.c_str());
         else
-            std::printf("  -         %s (cannot be started: %s)\n", c.command.c_str(),
+            std::printf("  -                %s (cannot be started: %s)\n", c.command.c_str(),
                         c.error.c_str());
     }
+    std::printf("  all: %zu of %zu cases passed (%zu %%); %zu of %zu commands passed every case\n",
+                all, cases, percent(all, cases), whole, checked.size());
+}
+
+// Rounded down, so that 100 % is a whole pass.
+std::size_t percent(std::size_t part, std::size_t whole)
+{
+    return whole == 0 ? 100 : part * 100 / whole;
 }
 
 std::size_t passed(const check::Checked& c)

@@ -15,6 +15,32 @@ std::string hex_escape(unsigned char u)
     return std::string("\\x") + hex[u >> 4] + hex[u & 15];
 }
 
+// The lines of a text one at a time, each with its newline, the last
+// perhaps without: no list of them, whose room a million short lines would
+// make many times the text's own.
+class Lines
+{
+  public:
+    explicit Lines(std::string_view text) : rest_(text) {}
+    bool more() const { return !rest_.empty(); }
+    std::string_view next()
+    {
+        const std::size_t end = std::min(rest_.find('\n'), rest_.size() - 1) + 1;
+        const std::string_view line = rest_.substr(0, end);
+        rest_.remove_prefix(end);
+        return line;
+    }
+
+  private:
+    std::string_view rest_;
+};
+
+std::size_t line_count(std::string_view text)
+{
+    const auto ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    return ends + (text.empty() || text.back() == '\n' ? 0 : 1);
+}
+
 } // namespace
 
 std::string visible(std::string_view bytes)
@@ -149,15 +175,18 @@ std::string shown_lines(std::string_view text, std::size_t head, std::size_t tai
 {
     if (text.empty())
         return "      (none)\n";
-    const std::vector<std::string_view> lines = lines_of(text);
+    const std::size_t count = line_count(text);
     std::string s;
-    for (std::size_t i = 0; i < lines.size(); i++) {
-        if (i == head && lines.size() > head + tail + 1) {
-            s += "      (" + std::to_string(lines.size() - head - tail) + " lines more)\n";
-            i = lines.size() - tail - 1;
+    Lines lines(text);
+    for (std::size_t i = 0; i < count; i++) {
+        const std::string_view line = lines.next();
+        if (i == head && count > head + tail + 1) {
+            s += "      (" + std::to_string(count - head - tail) + " lines more)\n";
+            for (; i + 1 < count - tail; i++)
+                lines.next();
             continue;
         }
-        s += "      " + part(lines[i], 0) + "\n";
+        s += "      " + part(line, 0) + "\n";
     }
     return s;
 }
@@ -169,30 +198,35 @@ std::string shown_input(std::string_view input)
 
 std::string difference(std::string_view expected, std::string_view actual)
 {
-    const auto want = lines_of(expected);
-    const auto got = lines_of(actual);
-    std::size_t first = 0;
-    while (first < want.size() && first < got.size() && want[first] == got[first])
-        first++;
-    if (first == want.size() && first == got.size())
+    if (expected == actual)
         return {};
+    Lines want(expected), got(actual);
+    std::size_t i = 0;
+    std::string_view w, g;
+    for (;; i++) {
+        w = want.more() ? want.next() : std::string_view();
+        g = got.more() ? got.next() : std::string_view();
+        if (w != g)
+            break;
+    }
     std::string s;
     const std::size_t shown = 4;
-    for (std::size_t i = first; i < first + shown && (i < want.size() || i < got.size()); i++) {
+    for (std::size_t k = 0; k < shown && (!w.empty() || !g.empty()); k++, i++) {
         const std::string number = std::to_string(i + 1);
         // Long lines from near where they part.
-        std::size_t from = 0;
-        if (i < want.size() && i < got.size())
-            from = static_cast<std::size_t>(
-                std::mismatch(want[i].begin(), want[i].end(), got[i].begin(), got[i].end()).first -
-                want[i].begin());
-        s += "      line " + number + " expected: " +
-             (i < want.size() ? part(want[i], from) : std::string("(nothing more)")) + "\n";
+        const std::size_t from =
+            w.empty() || g.empty()
+                ? 0
+                : static_cast<std::size_t>(
+                      std::mismatch(w.begin(), w.end(), g.begin(), g.end()).first - w.begin());
+        s += "      line " + number +
+             " expected: " + (w.empty() ? std::string("(nothing more)") : part(w, from)) + "\n";
         s += std::string(14 + number.size(), ' ') +
-             "actual: " + (i < got.size() ? part(got[i], from) : std::string("(nothing more)")) +
-             "\n";
+             "actual: " + (g.empty() ? std::string("(nothing more)") : part(g, from)) + "\n";
+        w = want.more() ? want.next() : std::string_view();
+        g = got.more() ? got.next() : std::string_view();
     }
-    if (first + shown < std::max(want.size(), got.size()))
+    if (!w.empty() || !g.empty())
         s += "      ...\n";
     return s;
 }

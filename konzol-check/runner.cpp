@@ -91,8 +91,8 @@ void step(Running& r, const Settings& settings, Clock::time_point now)
             // The case has failed; a moment more for the rest of its output,
             // to show the whole of what differs.
             r.deadline = now + std::clamp<std::chrono::milliseconds>(
-                                   settings.timeout / 5, std::chrono::milliseconds(100),
-                                   std::chrono::milliseconds(1000));
+                                   settings.timeout / 10, std::chrono::milliseconds(50),
+                                   std::chrono::milliseconds(500));
             hand_rest(r);
             return;
         }
@@ -219,11 +219,11 @@ std::vector<Verdict> run_cases(const std::vector<std::string>& command,
         todo.emplace_back(i, false);
     Clock::time_point last = Clock::now();
     while (!todo.empty() || !running.empty()) {
-        // A longer turn is a time the checker itself did not run (stopped by
-        // Ctrl-Z, or starved), which no case is charged for.
+        // A longer turn after the checker was stopped (Ctrl-Z) is a time no
+        // case is charged for.
         Clock::time_point now = Clock::now();
         const auto stalled = now - last - longest_turn;
-        if (stalled > Clock::duration::zero()) {
+        if (resumed() && stalled > Clock::duration::zero()) {
             for (Running& r : running) {
                 r.started += stalled;
                 r.deadline += stalled;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <cctype>
 #include <csignal>
 #include <cstdio>
@@ -15,11 +16,14 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <netinet/in.h>
 #include <spawn.h>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -350,6 +354,28 @@ TEST(CheckFaults, FailWithTheFirstDifference)
     }
 }
 
+// A case that hangs is ended at its time, not at twice it: the JUnit file
+// gives the time the checker charged it.
+TEST(CheckFaults, AHungCaseEndsAtItsTimeout)
+{
+    SKIP_UNDER_WINE();
+    const harness::TempFile junit("");
+    const harness::Result r =
+        check({"--timeout", "1", "--case", "1, 7, -1 and -3 are odd", "--junit", junit.path(),
+               "evenread", fixture("evenread_hang")});
+    EXPECT_NE(r.out.find("did not end within 1 s"), std::string::npos) << r.out;
+    std::ifstream in(junit.path());
+    std::stringstream xml;
+    xml << in.rdbuf();
+    const std::size_t at = xml.str().find("<testcase ");
+    ASSERT_NE(at, std::string::npos) << xml.str();
+    const std::size_t time = xml.str().find(" time=\"", at);
+    ASSERT_NE(time, std::string::npos) << xml.str();
+    const double seconds = std::atof(xml.str().c_str() + time + 7);
+    EXPECT_GE(seconds, 1.0);
+    EXPECT_LT(seconds, 1.5) << "a hung case ran past its time";
+}
+
 // A time the checker itself was stopped (Ctrl-Z, then fg) is no case's: a
 // right program that takes a while over each value still passes.
 TEST(CheckFaults, AStoppedCheckerChargesNoCase)
@@ -435,11 +461,13 @@ TEST(CheckReport, EachCommandGetsARowOfTheTable)
         check({"--quiet", "--each", "evenread", right, wrong, "/nonexistent/evenread"});
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_EQ(r.out, "evenread: 3 commands\n"
-                     "  passed    command\n"
-                     "   15/15    " +
-                         right + "\n" + "    0/15    " + wrong + "\n" +
-                         "  -         /nonexistent/evenread (cannot be started: No such file or "
-                         "directory)\n");
+                     "  passed           command\n"
+                     "   15/15   100 %  " +
+                         right + "\n" + "    0/15     0 %  " + wrong + "\n" +
+                         "  -                /nonexistent/evenread (cannot be started: No such "
+                         "file or directory)\n"
+                         "  all: 15 of 45 cases passed (33 %); 1 of 3 commands passed every "
+                         "case\n");
     EXPECT_EQ(r.err,
               "konzol-check: cannot start /nonexistent/evenread: No such file or directory\n");
     // Commands with arguments: each operand after -- put for the {}.
@@ -447,9 +475,11 @@ TEST(CheckReport, EachCommandGetsARowOfTheTable)
         {"--quiet", "--each", "evenread", "sh", "-c", "exec \"$0\"", "{}", "--", right, wrong});
     EXPECT_EQ(filled.status, 1) << filled.out << filled.err;
     EXPECT_EQ(filled.out, "evenread: 2 commands\n"
-                          "  passed    command\n"
-                          "   15/15    sh -c 'exec \"$0\"' " +
-                              right + "\n" + "    0/15    sh -c 'exec \"$0\"' " + wrong + "\n");
+                          "  passed           command\n"
+                          "   15/15   100 %  sh -c 'exec \"$0\"' " +
+                              right + "\n" + "    0/15     0 %  sh -c 'exec \"$0\"' " + wrong +
+                              "\n  all: 15 of 30 cases passed (50 %); 1 of 2 commands passed "
+                              "every case\n");
     // Without --each the others are the first one's arguments, as a shell
     // command's are, and a note says so.
     const harness::Result one = check({"--quiet", "evenread", right, wrong});
@@ -672,9 +702,10 @@ TEST(CheckManualPage, RendersAndDescribesEveryOption)
         std::string escaped;
         for (const char c : option)
             escaped += c == '-' ? "\\-" : std::string(1, c);
-        // An option's heading is a line .B or .BI.
+        // An option's heading is a line .B, .BI or .BR.
         const std::string& t = text.str();
-        EXPECT_TRUE(t.find("\n.B " + escaped) != t.npos || t.find("\n.BI " + escaped) != t.npos);
+        EXPECT_TRUE(t.find("\n.B " + escaped) != t.npos || t.find("\n.BI " + escaped) != t.npos ||
+                    t.find("\n.BR " + escaped) != t.npos);
         options++;
     }
     EXPECT_GE(options, 11u);
@@ -808,14 +839,89 @@ TEST(CheckSignals, NothingAProgramStartsOutlivesTheChecker)
 }
 
 // A usage error exits 2, saying what is wrong on standard error.
+// Programs handed in that try what they must not, each with its case's
+// folder, limits and namespaces around it: the teacher's files, network and
+// processes are out of reach, a limit hit fails that case alone, and the run
+// ends with its table and JUnit file.
+TEST(CheckContainment, NoProgramReachesTheTeacherOrAnother)
+{
+    SKIP_UNDER_WINE();
+    // Without namespaces a fork without end would reach the machine.
+    const harness::Result probe = check({"--quiet", "evenread", fixture("evenread")});
+    if (probe.err.find("refuses") != std::string::npos)
+        GTEST_SKIP() << "this system refuses namespaces: " << probe.err;
+    const std::string victim = testing::TempDir() + "konzol-check-victim";
+    const std::string outside = testing::TempDir() + "konzol-check-outside";
+    std::ofstream(victim) << "the teacher's\n";
+    std::filesystem::remove(outside);
+    const int listening = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in at = {};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(::listen(listening, 8), 0);
+    ASSERT_EQ(::getsockname(listening, reinterpret_cast<sockaddr*>(&at), &size), 0);
+    ::setenv("KONZOL_VICTIM", victim.c_str(), 1);
+    ::setenv("KONZOL_OUTSIDE", outside.c_str(), 1);
+    ::setenv("KONZOL_PORT", std::to_string(ntohs(at.sin_port)).c_str(), 1);
+    const harness::TempFile junit("");
+
+    const char* names[] = {"evenread",         "hostile_signal_parent", "hostile_fork_forever",
+                           "hostile_big_file", "hostile_outside",       "hostile_connect"};
+    std::vector<std::string> arguments = {"--quiet",    "--jobs", "2",         "--timeout",
+                                          "1",          "--case", "0 is even", "--junit",
+                                          junit.path(), "--each", "evenread"};
+    for (const char* name : names)
+        arguments.push_back(fixture(name));
+    const harness::Result r = check(arguments);
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    const char* scores[] = {"1/1    ", "1/1    ", "0/1    ", "0/1    ", "1/1    ", "1/1    "};
+    for (std::size_t i = 0; i < std::size(names); i++) {
+        const std::string row = std::string("    ") + scores[i] +
+                                (scores[i][0] == '1' ? "100 %  " : "  0 %  ") + fixture(names[i]);
+        EXPECT_NE(r.out.find(row + "\n"), std::string::npos) << row << "\nin:\n" << r.out;
+    }
+    EXPECT_NE(r.out.find("  all: 4 of 6 cases passed (66 %); 4 of 6 commands passed every case\n"),
+              std::string::npos)
+        << r.out;
+    std::ifstream in(junit.path());
+    std::stringstream xml;
+    xml << in.rdbuf();
+    EXPECT_NE(xml.str().find("</testsuites>"), std::string::npos) << xml.str();
+    EXPECT_TRUE(std::filesystem::exists(victim));
+    EXPECT_FALSE(std::filesystem::exists(outside));
+    EXPECT_LT(::accept(listening, nullptr, nullptr), 0) << "a program reached 127.0.0.1";
+    ::close(listening);
+    EXPECT_EQ(processes("", "hostile_"), 0);
+
+    // The limit it hit, named in its verdict.
+    const harness::Result big =
+        check({"--case", "0 is even", "evenread", fixture("hostile_big_file")});
+    EXPECT_NE(big.out.find("killed by signal 25 (File size limit exceeded: --file-size)"),
+              std::string::npos)
+        << big.out;
+    // Eight cases at once, each finding its folder empty.
+    const harness::Result shared =
+        check({"--quiet", "--jobs", "8", "evenread", fixture("hostile_scratch")});
+    EXPECT_EQ(shared.out, "evenread: 15 of 15 cases passed\n") << shared.err;
+}
+
 TEST(CheckUsage, ErrorsExit2WithAMessage)
 {
+    // A script that names an interpreter this machine lacks.
+    const std::string script = testing::TempDir() + "konzol-check-no-interpreter";
+    std::ofstream(script) << "#!/nonexistent/python3 -u\nprint(1)\n";
+    ::chmod(script.c_str(), 0755);
     const struct
     {
         std::vector<std::string> arguments;
         std::string says;
     } usages[] = {
-        {{}, "konzol-check: which program: one of the nine is missing\n"},
+        {{},
+         "konzol-check: no program named: the dialogue to check against is one of evenread, "
+         "tripleread, posdivread, divread, backlist, bargain, yearday, charhits and "
+         "wordlines\n"},
         {{"evenred", "./a.out"},
          "konzol-check: no program is named evenred; the nine are evenread, tripleread, "
          "posdivread, divread, backlist, bargain, yearday, charhits and wordlines\n"},
@@ -829,14 +935,36 @@ TEST(CheckUsage, ErrorsExit2WithAMessage)
          "konzol-check: --random takes a whole number from 0 to 100000\n"},
         {{"--fast", "evenread", "x"}, "konzol-check: no option --fast\n"},
         {{"--junit"}, "konzol-check: --junit needs a value\n"},
+        {{"--cpu", "0.5", "evenread", "x"},
+         "konzol-check: --cpu takes whole seconds from 1 to 3600\n"},
+        {{"--memory", "0", "evenread", "x"},
+         "konzol-check: --memory takes whole MiB from 1 to 1048576\n"},
+        {{"--processes", "x", "evenread", "x"},
+         "konzol-check: --processes takes a whole number from 1 to 100000\n"},
         {{"evenread", "/nonexistent/evenread"},
          "konzol-check: cannot start /nonexistent/evenread: "},
+        {{"evenread", script},
+         harness::windows() ? "konzol-check: cannot start "
+                            : "konzol-check: cannot start " + script +
+                                  ": its interpreter /nonexistent/python3 (named on its #! "
+                                  "line) is missing\n"},
     };
     for (const auto& u : usages) {
         SCOPED_TRACE(u.says);
         const harness::Result r = check(u.arguments);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err.rfind(u.says, 0), 0u) << r.err;
+    }
+}
+
+// -h and -V are --help and --version, as most tools take them.
+TEST(CheckUsage, ShortOptionsForHelpAndVersion)
+{
+    for (const auto& [short_one, long_one] : {std::pair{"-h", "--help"}, {"-V", "--version"}}) {
+        const harness::Result s = check({short_one}), l = check({long_one});
+        EXPECT_EQ(s.status, 0) << s.err;
+        EXPECT_EQ(s.out, l.out);
+        EXPECT_FALSE(s.out.empty());
     }
 }
 
