@@ -34,6 +34,7 @@ struct Options
     bool list = false;
     const char* only = nullptr; // --case: this case alone, shown whole
     const char* junit = nullptr;
+    const char* html = nullptr;
     std::string program;
     std::vector<std::vector<std::string>> commands;
 };
@@ -57,6 +58,9 @@ void print_table(const std::vector<check::Checked>& checked, const std::string& 
 std::size_t passed(const check::Checked& c);
 std::size_t percent(std::size_t part, std::size_t whole);
 int run(Options& options);
+void write_file(const char* path, const std::string& program,
+                const std::vector<check::Checked>& checked,
+                void (*write)(std::FILE*, std::string_view, const std::vector<check::Checked>&));
 
 } // namespace
 
@@ -109,16 +113,10 @@ int run(Options& options)
                     static_cast<unsigned long long>(*options.seed));
     if (!one)
         print_table(checked, options.program);
-    // Opened only now: no command ran with it open, and one that could not
+    // Opened only now: no command ran with them open, and one that could not
     // start leaves an earlier file as it was.
-    if (options.junit != nullptr) {
-        std::FILE* junit = std::fopen(options.junit, "w");
-        if (junit == nullptr)
-            fail(std::string("cannot write ") + options.junit + ": " + std::strerror(errno));
-        check::write_junit(junit, options.program, checked);
-        if (std::ferror(junit) || std::fclose(junit) != 0)
-            fail(std::string("cannot write ") + options.junit + ": " + std::strerror(errno));
-    }
+    write_file(options.junit, options.program, checked, check::write_junit);
+    write_file(options.html, options.program, checked, check::write_html);
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         fail("cannot write the report");
     // A command of several that cannot start fails as its cases would; it is
@@ -131,6 +129,20 @@ int run(Options& options)
         failed |= !c.error.empty() || passed(c) < c.cases.size();
     }
     return failed ? 1 : 0;
+}
+
+void write_file(const char* path, const std::string& program,
+                const std::vector<check::Checked>& checked,
+                void (*write)(std::FILE*, std::string_view, const std::vector<check::Checked>&))
+{
+    if (path == nullptr)
+        return;
+    std::FILE* file = std::fopen(path, "w");
+    if (file == nullptr)
+        fail(std::string("cannot write ") + path + ": " + std::strerror(errno));
+    write(file, program, checked);
+    if (std::ferror(file) || std::fclose(file) != 0)
+        fail(std::string("cannot write ") + path + ": " + std::strerror(errno));
 }
 
 void usage(const std::string& message)
@@ -194,6 +206,9 @@ void help()
                 "  --processes N   the processes and threads a case may run (default 256)\n"
                 "  --jobs N        how many cases run at once (default 4)\n"
                 "  --junit FILE    also write the results to FILE as JUnit XML\n"
+                "  --html FILE     also write the results to FILE as a web page: a row per\n"
+                "                  command, a cell per case, each failure opening to its\n"
+                "                  difference\n"
                 "  --each          check each COMMAND on its own (students/*/evenread); a\n"
                 "                  COMMAND with {} and a -- after it is one command for each\n"
                 "                  operand after the --, put for the {} (python3 {} -- *.py)\n"
@@ -259,6 +274,8 @@ Options parse(int argc, char** argv)
             o.quiet = true;
         } else if (a == "--junit") {
             o.junit = value("--junit");
+        } else if (a == "--html") {
+            o.html = value("--html");
         } else if (a == "--random") {
             if (!number(value("--random"), 0, 100000, n) || n != static_cast<int>(n))
                 usage("--random takes a whole number from 0 to 100000");

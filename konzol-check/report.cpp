@@ -270,4 +270,128 @@ void write_junit(std::FILE* file, std::string_view program, const std::vector<Ch
     std::fprintf(file, "</testsuites>\n");
 }
 
+namespace {
+
+// Its look, its print, and what sorts it: all in the page, which asks for
+// nothing from anywhere, as its policy says.
+constexpr const char* page_head =
+    R"(<meta http-equiv="Content-Security-Policy" content="default-src 'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<style>
+body { font-family: system-ui, sans-serif; margin: 1rem; color: #1a1a1a; background: #fff; }
+table { border-collapse: collapse; }
+th, td { border: 1px solid #8a8a8a; padding: 0.2rem 0.4rem; vertical-align: top; }
+thead th { vertical-align: bottom; background: #f0f0f0; }
+th.case span { writing-mode: vertical-rl; transform: rotate(180deg); white-space: nowrap; font-weight: normal; }
+tbody th { text-align: left; font-weight: normal; font-family: monospace; }
+td.score { text-align: right; white-space: nowrap; }
+td.passed { color: #0b6b0b; text-align: center; }
+td.failed { color: #a00000; background: #fff0f0; }
+summary { cursor: pointer; }
+pre { color: #1a1a1a; background: #fff; margin: 0.3rem 0 0; font-size: 0.85rem; }
+button { font: inherit; font-weight: bold; background: none; border: 0; padding: 0; cursor: pointer; text-decoration: underline; }
+.hidden { position: absolute; width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%); white-space: nowrap; }
+@media print { button { text-decoration: none; } td.failed { background: none; } }
+</style>
+)";
+
+constexpr const char* page_script = R"(<script>
+'use strict';
+// Sorting by a column's button, which says so to a screen reader.
+for (const button of document.querySelectorAll('thead button')) {
+  button.addEventListener('click', () => {
+    const head = button.closest('th');
+    const up = head.getAttribute('aria-sort') !== 'ascending';
+    for (const th of document.querySelectorAll('thead th[aria-sort]')) th.setAttribute('aria-sort', 'none');
+    head.setAttribute('aria-sort', up ? 'ascending' : 'descending');
+    const key = button.dataset.key;
+    const body = document.querySelector('tbody');
+    const rows = [...body.rows];
+    rows.sort((a, b) => {
+      const order = key === 'score' ? a.dataset.score - b.dataset.score : a.dataset.command.localeCompare(b.dataset.command);
+      return up ? order : -order;
+    });
+    for (const row of rows) body.append(row);
+  });
+}
+// A printed page shows every difference.
+addEventListener('beforeprint', () => { for (const d of document.querySelectorAll('details')) d.open = true; });
+</script>
+)";
+
+std::size_t passed_of(const Checked& c)
+{
+    return c.error.empty()
+               ? static_cast<std::size_t>(std::count_if(c.verdicts.begin(), c.verdicts.end(),
+                                                        [](const Verdict& v) { return v.passed; }))
+               : 0;
+}
+
+} // namespace
+
+void write_html(std::FILE* file, std::string_view program, const std::vector<Checked>& checked)
+{
+    const std::string name = escaped(program);
+    std::size_t all = 0, cases = 0, whole = 0;
+    for (const Checked& c : checked) {
+        const std::size_t p = passed_of(c);
+        all += p;
+        cases += c.cases.size();
+        whole += p == c.cases.size() ? 1 : 0;
+    }
+    const auto percent = [](std::size_t part, std::size_t of) {
+        return of == 0 ? 100 : part * 100 / of;
+    };
+    std::fprintf(file,
+                 "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                 "<title>konzol-check: %s</title>\n%s</head>\n<body>\n<main>\n"
+                 "<h1>konzol-check: %s</h1>\n"
+                 "<p id=\"all\">All: %zu of %zu cases passed (%zu %%); %zu of %zu commands passed "
+                 "every case.</p>\n<table>\n<caption>Each command's cases, passed (&#x2713;) or "
+                 "failed (&#x2717;, which opens to what differs)</caption>\n<thead>\n<tr>"
+                 "<th scope=\"col\" aria-sort=\"none\"><button type=\"button\" "
+                 "data-key=\"command\">Command</button></th>"
+                 "<th scope=\"col\" aria-sort=\"none\"><button type=\"button\" "
+                 "data-key=\"score\">Score</button></th>",
+                 name.c_str(), page_head, name.c_str(), all, cases, percent(all, cases), whole,
+                 checked.size());
+    const std::vector<Case>& heads = checked.empty() ? std::vector<Case>() : checked[0].cases;
+    for (const Case& c : heads)
+        std::fprintf(file, "<th scope=\"col\" class=\"case\"><span>%s</span></th>",
+                     escaped(c.name).c_str());
+    std::fprintf(file, "</tr>\n</thead>\n<tbody>\n");
+    for (const Checked& c : checked) {
+        const std::string command = escaped(c.command);
+        const std::size_t p = passed_of(c);
+        std::fprintf(file, "<tr data-command=\"%s\" data-score=\"%.6f\"><th scope=\"row\">%s</th>",
+                     command.c_str(),
+                     c.cases.empty() ? 1.0
+                                     : static_cast<double>(p) / static_cast<double>(c.cases.size()),
+                     command.c_str());
+        if (!c.error.empty()) {
+            std::fprintf(file,
+                         "<td class=\"score\">0/%zu (0 %%)</td><td class=\"failed\" "
+                         "colspan=\"%zu\">cannot be started: %s</td></tr>\n",
+                         c.cases.size(), std::max<std::size_t>(c.cases.size(), 1),
+                         escaped(c.error).c_str());
+            continue;
+        }
+        std::fprintf(file, "<td class=\"score\">%zu/%zu (%zu %%)</td>", p, c.cases.size(),
+                     percent(p, c.cases.size()));
+        for (const Verdict& v : c.verdicts) {
+            if (v.passed)
+                std::fprintf(file, "<td class=\"passed\"><span aria-hidden=\"true\">&#x2713;</span>"
+                                   "<span class=\"hidden\">passed</span></td>");
+            else
+                std::fprintf(file,
+                             "<td class=\"failed\"><details><summary><span aria-hidden=\"true\">"
+                             "&#x2717;</span><span class=\"hidden\">failed</span></summary>"
+                             "<pre>%s\n%s</pre></details></td>",
+                             escaped(v.why).c_str(), escaped(v.detail).c_str());
+        }
+        std::fprintf(file, "</tr>\n");
+    }
+    std::fprintf(file, "</tbody>\n</table>\n</main>\n%s</body>\n</html>\n", page_script);
+}
+
 } // namespace check

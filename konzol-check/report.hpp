@@ -49,4 +49,8 @@ struct Checked
 // JUnit XML: a test suite per command, a test case per case.
 void write_junit(std::FILE* file, std::string_view program, const std::vector<Checked>& checked);
 
+// One page that holds all it needs: a row per command, a cell per case, each
+// failed cell opening what the text report says of it, sortable by score.
+void write_html(std::FILE* file, std::string_view program, const std::vector<Checked>& checked);
+
 } // namespace check

@@ -596,6 +596,55 @@ TEST(CheckReport, JUnitFileIsWellFormed)
 // descriptor it was given cannot touch it, a command named by any bytes is
 // escaped, each case's class names its command, and a command that cannot
 // start leaves an earlier file as it was.
+// The page for a teacher: a row per command, a cell per case, each failed
+// cell holding what the text report says of that case, names escaped, and
+// nothing the page asks for from anywhere.
+TEST(CheckReport, AWebPageHoldsTheWholeTable)
+{
+    SKIP_UNDER_WINE();
+    const harness::TempFile html("");
+    const std::string right = fixture("evenread"), wrong = fixture("evenread_word_missing");
+    const harness::Result r =
+        check({"--html", html.path(), "--each", "evenread", right, wrong, "/nonexistent/a<b&"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    std::ifstream in(html.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string page = text.str();
+    auto count = [&](std::string_view what) {
+        std::size_t n = 0;
+        for (std::size_t at = page.find(what); at != page.npos; at = page.find(what, at + 1))
+            n++;
+        return n;
+    };
+    EXPECT_EQ(count("<tr data-command="), 3u);
+    EXPECT_EQ(count("<th scope=\"col\" class=\"case\">"), 15u);
+    EXPECT_EQ(count("<td class=\"passed\">"), 15u + 7u);
+    EXPECT_EQ(count("<td class=\"failed\"><details>"), 8u);
+    EXPECT_NE(page.find("<th scope=\"row\">'/nonexistent/a&lt;b&amp;'</th>"), page.npos) << page;
+    EXPECT_NE(page.find("All: 22 of 45 cases passed (48 %); 1 of 3 commands passed every case."),
+              page.npos);
+    // A failure as the text report gives it, from its reason on.
+    const std::string head = "  FAILED  odd values, then an even one: ";
+    const std::size_t from = r.out.find(head);
+    ASSERT_NE(from, std::string::npos) << r.out;
+    const std::size_t to = r.out.find("\n  ", r.out.find("\n    standard output:", from) + 1);
+    std::string failure =
+        r.out.substr(from + head.size(), r.out.find("\n  passed", to) + 1 - from - head.size());
+    std::string shown;
+    for (const char c : failure)
+        shown += c == '"' ? "&quot;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+    const std::size_t newline = shown.find('\n');
+    EXPECT_NE(
+        page.find("<pre>" + shown.substr(0, newline) + "\n" + shown.substr(newline + 1) + "</pre>"),
+        page.npos)
+        << shown << "\nin:\n"
+        << page;
+    for (const char* elsewhere : {"src=", "href=", "http:", "https:", "url(", "@import"})
+        EXPECT_EQ(page.find(elsewhere), page.npos) << elsewhere;
+    EXPECT_NE(page.find("Content-Security-Policy\" content=\"default-src 'none'"), page.npos);
+}
+
 TEST(CheckReport, JUnitFileIsWrittenWholeAtTheEnd)
 {
     SKIP_UNDER_WINE();

@@ -65,6 +65,11 @@ set(page_env
 add_test(NAME Web.Page COMMAND ${NODE_PROGRAM} --test ${CMAKE_CURRENT_SOURCE_DIR}/web/page_test.cjs)
 set_tests_properties(Web.Page PROPERTIES TIMEOUT 600 ENVIRONMENT "${page_env}"
                      FIXTURES_REQUIRED web_zip)
+# konzol-check's page for a teacher, from the checker built for this machine.
+add_test(NAME Web.CheckReport
+         COMMAND ${NODE_PROGRAM} --test ${CMAKE_CURRENT_SOURCE_DIR}/web/report_test.cjs)
+set_tests_properties(Web.CheckReport PROPERTIES TIMEOUT 300
+                     ENVIRONMENT "${page_env};KONZOL_FIXTURES=${host}/fixtures")
 # Lighthouse's accessibility audits and layout shift, in Chromium.
 add_test(NAME Web.Lighthouse
          COMMAND ${NODE_PROGRAM} --test ${CMAKE_CURRENT_SOURCE_DIR}/web/lighthouse_test.cjs)
