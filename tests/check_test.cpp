@@ -425,6 +425,17 @@ TEST(CheckBounds, AMillionNulsMakeASmallReport)
         check({"--quiet", "--random", "300", "evenread", fixture("evenread_nuls")});
     EXPECT_EQ(many.out, "evenread: 0 of 315 cases passed\n");
     EXPECT_LT(many.peak_kib, 64 * 1024);
+    // A million empty lines, and output without end, eight cases at once,
+    // within a little memory: the report still comes.
+    for (const char* command : {"yes", "sh -c 'yes \"\" | head -n 1000000'"}) {
+        harness::Options small;
+        small.address_space_kib = 40000;
+        small.arguments = {"--quiet",  "--jobs", "8",
+                           "--random", "20",     "evenread",
+                           "sh",       "-c",     std::string("exec ") + command};
+        const harness::Result r = harness::run("konzol-check", "", harness::Stdout::pipe, small);
+        EXPECT_EQ(r.out, "evenread: 0 of 35 cases passed\n") << command << r.err;
+    }
 }
 
 // A command with arguments, as an interpreter is given its script.
@@ -954,6 +965,30 @@ TEST(CheckContainment, NoProgramReachesTheTeacherOrAnother)
     const harness::Result shared =
         check({"--quiet", "--jobs", "8", "evenread", fixture("hostile_scratch")});
     EXPECT_EQ(shared.out, "evenread: 15 of 15 cases passed\n") << shared.err;
+}
+
+// A system that refuses namespaces (strace fails the first clone that asks
+// for them) is named once, and the cases run on within their limits.
+TEST(CheckContainment, ARefusedNamespaceIsSaidOnce)
+{
+    SKIP_UNDER_WINE();
+    if (std::system("strace -V >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is not installed";
+    const std::string command =
+        "strace -o /dev/null -e trace=clone -e inject=clone:error=EPERM:when=1 '" +
+        harness::path_of("konzol-check") + "' --quiet evenread '" + fixture("evenread") + "' 2>&1";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string said;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
+        said.append(buf, n);
+    const int status = ::pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << said;
+    EXPECT_EQ(said, "konzol-check: note: this system refuses namespaces of their own (Operation "
+                    "not permitted): each program runs in a folder of its own and within its "
+                    "limits, but can reach the network, the files and the processes of whoever "
+                    "runs konzol-check\nevenread: 15 of 15 cases passed\n");
 }
 
 TEST(CheckUsage, ErrorsExit2WithAMessage)
