@@ -36,7 +36,7 @@ struct Ending
 struct Limits
 {
     long cpu_seconds = 10;
-    std::uint64_t memory = std::uint64_t{4096} << 20; // its data, in bytes
+    std::uint64_t memory = std::uint64_t{4096} << 20; // its data, in bytes; 0: none
     std::uint64_t file_size = std::uint64_t{16} << 20;
     long processes = 256; // threads count too
 };

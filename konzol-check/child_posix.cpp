@@ -377,7 +377,8 @@ void limit(int resource, rlim_t soft, rlim_t hard)
         fail_in_child(plan, exec_step, "");
     const Limits& l = plan.limits;
     limit(RLIMIT_CPU, static_cast<rlim_t>(l.cpu_seconds), static_cast<rlim_t>(l.cpu_seconds + 1));
-    limit(RLIMIT_DATA, l.memory, l.memory);
+    if (l.memory > 0)
+        limit(RLIMIT_DATA, l.memory, l.memory);
     limit(RLIMIT_FSIZE, l.file_size, l.file_size);
     limit(RLIMIT_CORE, 0, 0);
 #ifdef RLIMIT_NPROC

@@ -201,7 +201,7 @@ void help()
                 "  --crlf          take CRLF in the output as LF (a program writing Windows text)\n"
                 "  --timeout SECS  how long a case, and a prompt, may take (default 5)\n"
                 "  --cpu SECS      the CPU time a case may take (default 10)\n"
-                "  --memory MIB    the memory a case's data may take (default 4096)\n"
+                "  --memory MIB    the memory a case's data may take (default 4096; 0, none)\n"
                 "  --file-size MIB the largest file a case may write (default 16)\n"
                 "  --processes N   the processes and threads a case may run (default 256)\n"
                 "  --jobs N        how many cases run at once (default 4)\n"
@@ -293,16 +293,20 @@ Options parse(int argc, char** argv)
                 usage("--timeout takes seconds, more than 0 and at most 3600");
             o.settings.timeout = std::chrono::milliseconds(static_cast<long long>(n * 1000 + 0.5));
         } else if (a == "--cpu") {
-            if (!number(value("--cpu"), 1, 3600, n) || n != static_cast<long>(n))
+            if (!number(value("--cpu"), 1, 3600, n) || n != static_cast<int>(n))
                 usage("--cpu takes whole seconds from 1 to 3600");
             o.settings.limits.cpu_seconds = static_cast<long>(n);
         } else if (a == "--memory" || a == "--file-size") {
-            if (!number(value(a.data()), 1, 1 << 20, n) || n != static_cast<long>(n))
-                usage(std::string(a) + " takes whole MiB from 1 to 1048576");
+            // --memory 0 for a program built with a sanitizer, whose shadow
+            // memory no limit on data leaves room for.
+            if (!number(value(a.data()), a == "--memory" ? 0 : 1, 1 << 20, n) ||
+                n != static_cast<int>(n))
+                usage(std::string(a) + " takes whole MiB from " + (a == "--memory" ? "0" : "1") +
+                      " to 1048576");
             (a == "--memory" ? o.settings.limits.memory : o.settings.limits.file_size) =
                 static_cast<std::uint64_t>(n) << 20;
         } else if (a == "--processes") {
-            if (!number(value("--processes"), 1, 100000, n) || n != static_cast<long>(n))
+            if (!number(value("--processes"), 1, 100000, n) || n != static_cast<int>(n))
                 usage("--processes takes a whole number from 1 to 100000");
             o.settings.limits.processes = static_cast<long>(n);
         } else if (a == "--jobs") {

@@ -49,6 +49,9 @@ std::string fixture(std::string_view name)
 
 harness::Result check(std::vector<std::string> arguments)
 {
+    // The sanitizers' shadow memory counts as a program's data.
+    if (harness::sanitized())
+        arguments.insert(arguments.begin(), {"--memory", "0"});
     harness::Options options;
     options.seconds = 300;
     options.arguments = std::move(arguments);
@@ -383,7 +386,9 @@ TEST(CheckFaults, AStoppedCheckerChargesNoCase)
     SKIP_UNDER_WINE();
     const harness::TempFile report("");
     const std::string path = harness::path_of("konzol-check"), slow = fixture("evenread_slow");
-    const char* argv[] = {path.c_str(), "--timeout", "5", "evenread", slow.c_str(), nullptr};
+    const char* memory = harness::sanitized() ? "0" : "4096";
+    const char* argv[] = {path.c_str(), "--memory", memory,       "--timeout",
+                          "5",          "evenread", slow.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, report.path(), O_WRONLY, 0);
@@ -814,7 +819,9 @@ class OwnHang
 pid_t start_on_hang(const std::string& hang, std::initializer_list<int> ignored)
 {
     const std::string path = harness::path_of("konzol-check");
-    const char* argv[] = {path.c_str(), "--timeout", "60", "evenread", hang.c_str(), nullptr};
+    const char* memory = harness::sanitized() ? "0" : "4096";
+    const char* argv[] = {path.c_str(), "--memory", memory,       "--timeout",
+                          "60",         "evenread", hang.c_str(), nullptr};
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
@@ -976,7 +983,8 @@ TEST(CheckContainment, ARefusedNamespaceIsSaidOnce)
         GTEST_SKIP() << "strace is not installed";
     const std::string command =
         "strace -o /dev/null -e trace=clone -e inject=clone:error=EPERM:when=1 '" +
-        harness::path_of("konzol-check") + "' --quiet evenread '" + fixture("evenread") + "' 2>&1";
+        harness::path_of("konzol-check") + "' --memory 0 --quiet evenread '" + fixture("evenread") +
+        "' 2>&1";
     std::FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string said;
@@ -1021,8 +1029,8 @@ TEST(CheckUsage, ErrorsExit2WithAMessage)
         {{"--junit"}, "konzol-check: --junit needs a value\n"},
         {{"--cpu", "0.5", "evenread", "x"},
          "konzol-check: --cpu takes whole seconds from 1 to 3600\n"},
-        {{"--memory", "0", "evenread", "x"},
-         "konzol-check: --memory takes whole MiB from 1 to 1048576\n"},
+        {{"--memory", "-1", "evenread", "x"},
+         "konzol-check: --memory takes whole MiB from 0 to 1048576\n"},
         {{"--processes", "x", "evenread", "x"},
          "konzol-check: --processes takes a whole number from 1 to 100000\n"},
         {{"evenread", "/nonexistent/evenread"},
