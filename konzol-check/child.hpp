@@ -87,6 +87,8 @@ class Child
     void kill();
 
     bool ended() const { return ended_; }
+    // At a terminal, as asked, where the system had one to give.
+    bool at_terminal() const;
     // Ended, and its output and error closed: nothing more can come.
     bool done() const;
     const Ending& ending() const { return ending_; }

@@ -570,21 +570,38 @@ std::string make_folder()
     }
 }
 
+// Out of descriptors or memory: the checker's want, not the command's.
+bool out_of_room(int error)
+{
+    return error == EMFILE || error == ENFILE || error == ENOMEM || error == EAGAIN;
+}
+
+// Whether terminals are to be tried: until the system has none to give.
+bool terminals_here = true;
+
 // A pseudo-terminal in line mode with nothing special but the end-of-file
 // character: no echo, no signal, erase or flow characters, no CR mapping in
-// either direction. Its master, and the terminal's own end in slave.
+// either direction. Its master, and the terminal's own end in slave; -1
+// where the system has none (no /dev/pts), said once.
 int open_terminal(char end_of_file, int& slave)
 {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0)
-        throw CheckerFault(std::string("cannot open a pseudo-terminal: ") + std::strerror(errno));
     char name[128];
-    if (::grantpt(master) != 0 || ::unlockpt(master) != 0 ||
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0 ||
         ::ptsname_r(master, name, sizeof name) != 0 ||
         (slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC)) < 0) {
-        const std::string why = std::strerror(errno);
-        ::close(master);
-        throw CheckerFault("cannot open a pseudo-terminal: " + why);
+        const int error = errno;
+        if (master >= 0)
+            ::close(master);
+        if (out_of_room(error))
+            throw CheckerFault(std::string("cannot open a pseudo-terminal: ") +
+                               std::strerror(error));
+        terminals_here = false;
+        std::fprintf(stderr,
+                     "konzol-check: note: this system opens no pseudo-terminal (%s): each case "
+                     "runs through pipes, as --pipe runs it\n",
+                     std::strerror(error));
+        return -1;
     }
     termios t = {};
     ::tcgetattr(slave, &t);
@@ -670,10 +687,8 @@ std::unique_ptr<Child> Child::start(const std::vector<std::string>& command, con
     for (const std::string& a : arguments)
         plan.argv.push_back(const_cast<char*>(a.c_str()));
     plan.argv.push_back(nullptr);
-    plan.terminal = setup.terminal;
     plan.limits = setup.limits;
     auto s = std::make_unique<System>();
-    s->terminal = setup.terminal;
     s->end_of_file = setup.end_of_file;
     s->folder = make_folder();
     plan.folder = s->folder;
@@ -685,9 +700,12 @@ std::unique_ptr<Child> Child::start(const std::vector<std::string>& command, con
 
     Fds fds;
     int in[2], out[2], err[2], report[2], status[2] = {-1, -1}, go[2] = {-1, -1};
-    if (setup.terminal) {
-        int slave = -1;
-        in[1] = fds.add(open_terminal(setup.end_of_file, slave));
+    int slave = -1;
+    const int master =
+        setup.terminal && terminals_here ? open_terminal(setup.end_of_file, slave) : -1;
+    plan.terminal = s->terminal = master >= 0;
+    if (plan.terminal) {
+        in[1] = fds.add(master);
         in[0] = out[1] = fds.add(slave);
         out[0] = fds.add(::fcntl(in[1], F_DUPFD_CLOEXEC, 0));
     } else {
@@ -771,7 +789,7 @@ std::unique_ptr<Child> Child::start(const std::vector<std::string>& command, con
 #endif
             return start(command, setup, error);
         }
-        if (words[1] == EAGAIN || words[1] == ENOMEM || words[1] == EMFILE || words[1] == ENFILE)
+        if (out_of_room(words[1]))
             throw CheckerFault(std::string("cannot start a command: ") + std::strerror(words[1]));
         error = start_error(plan.path, words[1]);
         return nullptr;
@@ -850,6 +868,11 @@ void Child::take(std::size_t limit)
         drain(system_->out, out_, limit);
         drain(system_->err, err_, limit);
     }
+}
+
+bool Child::at_terminal() const
+{
+    return system_->terminal;
 }
 
 bool Child::done() const

@@ -195,6 +195,11 @@ void Child::take(std::size_t limit)
     drain(system_->err, err_, limit);
 }
 
+bool Child::at_terminal() const
+{
+    return false;
+}
+
 bool Child::done() const
 {
     return ended_ && system_->out == nullptr && system_->err == nullptr;

@@ -242,7 +242,7 @@ std::vector<Verdict> run_cases(const std::vector<std::string>& command,
             }
             Running& r = running.emplace_back();
             r.index = next;
-            r.terminal = setup.terminal;
+            r.terminal = child->at_terminal();
             r.again = again;
             r.child = std::move(child);
             r.lines = lines_of(cases[next].input);

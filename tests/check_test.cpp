@@ -974,29 +974,42 @@ TEST(CheckContainment, NoProgramReachesTheTeacherOrAnother)
     EXPECT_EQ(shared.out, "evenread: 15 of 15 cases passed\n") << shared.err;
 }
 
-// A system that refuses namespaces (strace fails the first clone that asks
-// for them) is named once, and the cases run on within their limits.
-TEST(CheckContainment, ARefusedNamespaceIsSaidOnce)
+// A system that refuses namespaces, or has no pseudo-terminal (strace fails
+// the call that asks), is named once, and the cases run on without them.
+TEST(CheckContainment, WhatTheSystemRefusesIsSaidOnce)
 {
     SKIP_UNDER_WINE();
     if (std::system("strace -V >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "strace is not installed";
-    const std::string command =
-        "strace -o /dev/null -e trace=clone -e inject=clone:error=EPERM:when=1 '" +
-        harness::path_of("konzol-check") + "' --memory 0 --quiet evenread '" + fixture("evenread") +
-        "' 2>&1";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string said;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
-        said.append(buf, n);
-    const int status = ::pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << said;
-    EXPECT_EQ(said, "konzol-check: note: this system refuses namespaces of their own (Operation "
-                    "not permitted): each program runs in a folder of its own and within its "
-                    "limits, but can reach the network, the files and the processes of whoever "
-                    "runs konzol-check\nevenread: 15 of 15 cases passed\n");
+    const struct
+    {
+        const char* failed; // strace's options
+        const char* note;
+    } refusals[] = {
+        {"-e trace=clone -e inject=clone:error=EPERM:when=1",
+         "konzol-check: note: this system refuses namespaces of their own (Operation not "
+         "permitted): each program runs in a folder of its own and within its limits, but can "
+         "reach the network, the files and the processes of whoever runs konzol-check\n"},
+        {"-P /dev/ptmx -e trace=openat -e inject=openat:error=ENODEV",
+         "konzol-check: note: this system opens no pseudo-terminal (No such device): each case "
+         "runs through pipes, as --pipe runs it\n"},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.failed);
+        const std::string command = std::string("strace -o /dev/null ") + refusal.failed + " '" +
+                                    harness::path_of("konzol-check") +
+                                    "' --memory 0 --quiet evenread '" + fixture("evenread") +
+                                    "' 2>&1";
+        std::FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string said;
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
+            said.append(buf, n);
+        const int status = ::pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << said;
+        EXPECT_EQ(said, std::string(refusal.note) + "evenread: 15 of 15 cases passed\n");
+    }
 }
 
 TEST(CheckUsage, ErrorsExit2WithAMessage)
