@@ -89,6 +89,9 @@ class Child
     bool ended() const { return ended_; }
     // At a terminal, as asked, where the system had one to give.
     bool at_terminal() const;
+    // It took the terminal out of line mode to edit lines itself (node's
+    // readline, GNU readline), and so echoes what it is given.
+    bool edits_its_lines() const;
     // Ended, and its output and error closed: nothing more can come.
     bool done() const;
     const Ending& ending() const { return ending_; }

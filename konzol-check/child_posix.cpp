@@ -51,6 +51,7 @@ struct Child::System
     bool terminal = false;
     char end_of_file = '\x04';
     std::size_t line_fill = 0; // bytes given since the last line end or end-of-file
+    bool own_editing = false;  // the command turned the terminal's line mode off
     std::string folder;
 };
 
@@ -608,7 +609,7 @@ int open_terminal(char end_of_file, int& slave)
     t.c_iflag = 0;
     t.c_oflag = 0;
     t.c_lflag = ICANON;
-    t.c_cflag = (t.c_cflag & ~(CSIZE | PARENB)) | CS8 | CREAD;
+    t.c_cflag = (t.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8 | CREAD;
     for (cc_t& c : t.c_cc)
         c = _POSIX_VDISABLE;
     t.c_cc[VEOF] = static_cast<cc_t>(end_of_file);
@@ -844,6 +845,10 @@ void Child::end_input()
 
 void Child::take(std::size_t limit)
 {
+    System& s = *system_;
+    termios t = {};
+    if (s.terminal && !s.own_editing && s.in >= 0 && ::tcgetattr(s.in, &t) == 0)
+        s.own_editing = (t.c_lflag & ICANON) == 0;
     hand_over(*system_);
     drain(system_->out, out_, limit);
     drain(system_->err, err_, limit);
@@ -873,6 +878,11 @@ void Child::take(std::size_t limit)
 bool Child::at_terminal() const
 {
     return system_->terminal;
+}
+
+bool Child::edits_its_lines() const
+{
+    return system_->own_editing;
 }
 
 bool Child::done() const

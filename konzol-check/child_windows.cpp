@@ -200,6 +200,11 @@ bool Child::at_terminal() const
     return false;
 }
 
+bool Child::edits_its_lines() const
+{
+    return false;
+}
+
 bool Child::done() const
 {
     return ended_ && system_->out == nullptr && system_->err == nullptr;

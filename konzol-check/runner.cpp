@@ -191,10 +191,12 @@ Setup setup_for(const Case& c, bool terminal, const Settings& settings)
 }
 
 // A case that failed at a terminal runs once more through a pipe, but one
-// that ran out of time or wrote without end, which would only do it again.
+// that ran out of time or wrote without end, which would only do it again;
+// a program that edits its lines itself waits at a terminal as no pipe
+// makes it wait (Ctrl-D ends no line begun there).
 bool worth_a_pipe(const Running& r, const Verdict& v, const Settings& settings)
 {
-    return r.terminal && !v.passed && !r.timed_out &&
+    return r.terminal && !v.passed && (!r.timed_out || r.child->edits_its_lines()) &&
            r.child->out().size() <= settings.output_limit &&
            r.child->err().size() <= settings.output_limit;
 }

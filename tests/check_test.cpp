@@ -169,6 +169,23 @@ TEST(CheckTextbook, APythonSolutionPasses)
     }
 }
 
+// A node script with readline, which at a terminal edits each line itself,
+// echoing it, and ends a line begun at no Ctrl-D: judged through a pipe.
+TEST(CheckTextbook, ALineEditorPasses)
+{
+    SKIP_UNDER_WINE();
+    if (std::system("node -e '' 2>/dev/null") != 0)
+        GTEST_SKIP() << "node is not installed";
+    const std::string script = FIXTURE_SOURCE_DIR "/evenread_readline.js";
+    for (const char* mode : {"", "--pipe"}) {
+        SCOPED_TRACE(mode);
+        std::vector<std::string> arguments = {"--quiet", "evenread", "node", script};
+        if (*mode != '\0')
+            arguments.insert(arguments.begin(), mode);
+        EXPECT_EQ(check(arguments).out, "evenread: 15 of 15 cases passed\n");
+    }
+}
+
 // Each fault fails with its reason and the first difference, and the check
 // goes on past it; the options that accept a fault's kind make it pass.
 struct Fault
