@@ -1013,10 +1013,11 @@ TEST(CheckContainment, WhatTheSystemRefusesIsSaidOnce)
     };
     for (const auto& refusal : refusals) {
         SCOPED_TRACE(refusal.failed);
-        const std::string command = std::string("strace -o /dev/null ") + refusal.failed + " '" +
-                                    harness::path_of("konzol-check") +
-                                    "' --memory 0 --quiet evenread '" + fixture("evenread") +
-                                    "' 2>&1";
+        // LeakSanitizer cannot look under strace.
+        const std::string command =
+            std::string("ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null ") + refusal.failed +
+            " '" + harness::path_of("konzol-check") + "' --memory 0 --quiet evenread '" +
+            fixture("evenread") + "' 2>&1";
         std::FILE* pipe = ::popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);
         std::string said;
