@@ -118,8 +118,10 @@ bool end_strays()
 }
 
 // The folder that holds each case's own, made at the first case and
-// removed, with whatever the cases left, as the checker ends.
+// removed, with whatever the cases left, as the checker ends; the cases'
+// are numbered round.
 char base_folder[4096];
+constexpr int case_folders = 4096;
 
 void remove_base()
 {
@@ -140,7 +142,7 @@ extern "C" void end_children(int signal)
     // The cases' folders are empty but in a system without namespaces.
     if (base_folder[0] != '\0') {
         char path[sizeof base_folder + 16];
-        for (int i = 0; i < most_children * 4; i++) {
+        for (int i = 0; i < case_folders; i++) {
             std::snprintf(path, sizeof path, "%s/%d", base_folder, i);
             ::rmdir(path);
         }
@@ -562,7 +564,8 @@ std::string make_folder()
     }
     static unsigned next = 0;
     for (;;) {
-        const std::string folder = std::string(base_folder) + "/" + std::to_string(next++ % 4096);
+        const std::string folder =
+            std::string(base_folder) + "/" + std::to_string(next++ % case_folders);
         if (::mkdir(folder.c_str(), 0700) == 0)
             return folder;
         if (errno != EEXIST)
