@@ -74,6 +74,27 @@ Score score(const std::string& out, std::string_view program)
     return s;
 }
 
+// A shell command's output and error together, and its exit status (-1 where
+// it did not exit).
+struct Said
+{
+    std::string out;
+    int status = -1;
+};
+Said shell(const std::string& command)
+{
+    Said said;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return said;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
+        said.out.append(buf, n);
+    const int status = ::pclose(pipe);
+    said.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return said;
+}
+
 // Each case under Wine is a start of a Windows program, which Wine now and
 // then fails (Wine.FailsFewStarts): there only a few cases run.
 #define SKIP_UNDER_WINE()                                                                          \
@@ -1018,15 +1039,9 @@ TEST(CheckContainment, WhatTheSystemRefusesIsSaidOnce)
             std::string("ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null ") + refusal.failed +
             " '" + harness::path_of("konzol-check") + "' --memory 0 --quiet evenread '" +
             fixture("evenread") + "' 2>&1";
-        std::FILE* pipe = ::popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string said;
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
-            said.append(buf, n);
-        const int status = ::pclose(pipe);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << said;
-        EXPECT_EQ(said, std::string(refusal.note) + "evenread: 15 of 15 cases passed\n");
+        const Said said = shell(command);
+        EXPECT_EQ(said.status, 0) << said.out;
+        EXPECT_EQ(said.out, std::string(refusal.note) + "evenread: 15 of 15 cases passed\n");
     }
 }
 
@@ -1111,17 +1126,11 @@ TEST(CheckUsage, TheCheckersOwnFailuresExit2)
     }
     const std::string command = "ulimit -n 12 && exec '" + harness::path_of("konzol-check") +
                                 "' --jobs 8 evenread '" + fixture("evenread") + "' 2>&1";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string said;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
-        said.append(buf, n);
-    const int status = ::pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status << said;
-    EXPECT_NE(said.find("konzol-check: cannot make a pipe: Too many open files\n"),
+    const Said said = shell(command);
+    EXPECT_EQ(said.status, 2) << said.out;
+    EXPECT_NE(said.out.find("konzol-check: cannot make a pipe: Too many open files\n"),
               std::string::npos)
-        << said;
+        << said.out;
 }
 
 // The Windows konzol-check on Windows solutions: its text's CRLF shows

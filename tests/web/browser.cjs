@@ -86,4 +86,17 @@ async function lighthouse(browser, url, categories) {
   return result.lhr;
 }
 
-module.exports = { launch, lighthouse, serve };
+// What axe-core's default rules find in the page as it stands that would
+// keep a person from using it (impact serious or critical), one line each.
+async function seriousByAxe(page) {
+  const source = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+  return page.evaluate(async (axe) => {
+    if (!window.axe) new Function(axe)();
+    const result = await window.axe.run(document);
+    return result.violations
+      .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+      .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  }, source);
+}
+
+module.exports = { launch, lighthouse, seriousByAxe, serve };

@@ -18,7 +18,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { after, afterEach, before, describe, test } = require('node:test');
 const puppeteer = require('puppeteer-core');
-const { launch, serve } = require('./browser.cjs');
+const { launch, seriousByAxe, serve } = require('./browser.cjs');
 
 const site = process.env.KONZOL_SITE;
 const unpacked = process.env.KONZOL_UNPACKED;
@@ -1344,7 +1344,6 @@ describe('links, history and the end of a run', () => {
 // axe-core's default rules in each state the page can be in; what would
 // keep a person from using it (impact serious or critical) fails.
 describe('the page checked by axe-core', () => {
-  const axe = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
   const states = {
     'a program waiting for its first value': () => open('yearday'),
     'a complaint on the screen, in Hungarian': async () => {
@@ -1373,14 +1372,7 @@ describe('the page checked by axe-core', () => {
     test(`finds nothing serious with ${name}`, async () => {
       await page.setViewport(DESKTOP);
       await reach();
-      const found = await page.evaluate(async (source) => {
-        if (!window.axe) new Function(source)();
-        const result = await window.axe.run(document);
-        return result.violations
-          .filter((v) => v.impact === 'serious' || v.impact === 'critical')
-          .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
-      }, axe);
-      assert.deepEqual(found, []);
+      assert.deepEqual(await seriousByAxe(page), []);
     });
   }
 });

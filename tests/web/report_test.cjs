@@ -15,7 +15,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { after, before, describe, test } = require('node:test');
-const { launch } = require('./browser.cjs');
+const { launch, seriousByAxe } = require('./browser.cjs');
 
 const checker = path.join(process.env.KONZOL_NATIVE_PROGRAMS, 'konzol-check');
 const fixtures = process.env.KONZOL_FIXTURES;
@@ -127,14 +127,6 @@ describe("konzol-check's page", () => {
   });
 
   test('finds nothing serious by axe-core', async () => {
-    const axe = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
-    const found = await page.evaluate(async (source) => {
-      if (!window.axe) new Function(source)();
-      const result = await window.axe.run(document);
-      return result.violations
-        .filter((v) => v.impact === 'serious' || v.impact === 'critical')
-        .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
-    }, axe);
-    assert.deepEqual(found, []);
+    assert.deepEqual(await seriousByAxe(page), []);
   });
 });
