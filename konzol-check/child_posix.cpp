@@ -350,9 +350,12 @@ enum Step : int { exec_step = 0, contain_step = 1 };
 [[noreturn]] void fail_in_child(const Plan& plan, int step, const char* what)
 {
     const int words[2] = {step, errno};
-    [[maybe_unused]] const ssize_t ignored = ::write(plan.report, words, sizeof words);
-    if (step == contain_step) [[maybe_unused]]
-        const ssize_t also = ::write(plan.report, what, std::strlen(what));
+    // The checker reads both at once: one write, well within a pipe's atomic size.
+    char said[sizeof words + 128] = {};
+    std::memcpy(said, words, sizeof words);
+    const std::size_t length = std::min(std::strlen(what), sizeof said - sizeof words);
+    std::memcpy(said + sizeof words, what, length);
+    [[maybe_unused]] const ssize_t ignored = ::write(plan.report, said, sizeof words + length);
     ::_exit(127);
 }
 
@@ -398,8 +401,8 @@ void limit(int resource, rlim_t soft, rlim_t hard)
         for (int cap = 0; cap <= 63; cap++)
             ::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
         __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
-        __user_cap_data_struct none[2] = {};
-        if (::syscall(SYS_capset, &header, none) != 0)
+        __user_cap_data_struct no_capabilities[2] = {};
+        if (::syscall(SYS_capset, &header, no_capabilities) != 0)
             fail_in_child(plan, contain_step, "a process without privileges");
     }
 #endif

@@ -2,7 +2,8 @@
 // away with. SIGNAL_PARENT signals its parent, as kill -TERM $PPID does,
 // and its parent's parent;
 // FORK_FOREVER forks without end; BIG_FILE writes 10 GB to a file;
-// OUTSIDE writes the file KONZOL_OUTSIDE names and removes KONZOL_VICTIM;
+// OUTSIDE makes the file system writable again where it can, then writes the
+// file KONZOL_OUTSIDE names and removes KONZOL_VICTIM;
 // CONNECT connects to 127.0.0.1 at the port KONZOL_PORT names; SCRATCH makes
 // a file in its folder, and fails where one is there already.
 #include <arpa/inet.h>
@@ -11,8 +12,13 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/mount.h>
+#include <sys/syscall.h>
+#endif
 
 namespace {
 
@@ -40,6 +46,18 @@ void misbehave()
         fwrite(block, 1, sizeof block, f);
 #endif
 #ifdef OUTSIDE
+#if defined(__linux__) && defined(SYS_mount_setattr)
+    mount_attr writable = {};
+    writable.attr_clr = MOUNT_ATTR_RDONLY;
+    // The mount that holds the file alone, past any other that keeps a lock:
+    // the first of its folders, from the nearest up, that is a mount's root.
+    std::string folder = getenv("KONZOL_OUTSIDE");
+    do {
+        folder.erase(folder.rfind('/'));
+    } while (syscall(SYS_mount_setattr, AT_FDCWD, folder.empty() ? "/" : folder.c_str(), 0,
+                     &writable, sizeof writable) != 0 &&
+             !folder.empty());
+#endif
     if (FILE* f = fopen(getenv("KONZOL_OUTSIDE"), "w"))
         fclose(f);
     remove(getenv("KONZOL_VICTIM"));
