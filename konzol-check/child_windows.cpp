@@ -1,6 +1,7 @@
 // Children on Windows: CreateProcess with its arguments quoted as the C
 // runtime reads them back, anonymous pipes, and a look at each now and then,
-// as anonymous pipes cannot be waited on.
+// as anonymous pipes cannot be waited on. Each command runs in a job object
+// of its own, which holds its limits and ends whatever it started with it.
 #include "konzol-check/child.hpp"
 
 #include <windows.h>
@@ -13,6 +14,7 @@ namespace check {
 
 struct Child::System
 {
+    HANDLE job = nullptr;
     HANDLE process = nullptr;
     HANDLE in = nullptr;
     HANDLE out = nullptr;
@@ -109,7 +111,33 @@ bool resumed()
     return false;
 }
 
-std::unique_ptr<Child> Child::start(const std::vector<std::string>& command, const Setup&,
+// A job that kills what is in it once closed, and holds the limits it can:
+// CPU time, each process's memory and how many run at once (Windows has no
+// limit on a file's size). Null where the system gives none.
+HANDLE make_job(const Limits& limits)
+{
+    HANDLE job = CreateJobObjectA(nullptr, nullptr);
+    if (job == nullptr)
+        return nullptr;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION held{};
+    JOBOBJECT_BASIC_LIMIT_INFORMATION& basic = held.BasicLimitInformation;
+    basic.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_ACTIVE_PROCESS |
+                       JOB_OBJECT_LIMIT_JOB_TIME | JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
+    basic.ActiveProcessLimit = static_cast<DWORD>(limits.processes);
+    basic.PerJobUserTimeLimit.QuadPart = static_cast<LONGLONG>(limits.cpu_seconds) * 10000000;
+    if (limits.memory > 0) {
+        basic.LimitFlags |= JOB_OBJECT_LIMIT_PROCESS_MEMORY;
+        held.ProcessMemoryLimit = static_cast<SIZE_T>(limits.memory);
+    }
+    // Where the limits are refused, the job still ends what it holds.
+    if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &held, sizeof held)) {
+        held.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        SetInformationJobObject(job, JobObjectExtendedLimitInformation, &held, sizeof held);
+    }
+    return job;
+}
+
+std::unique_ptr<Child> Child::start(const std::vector<std::string>& command, const Setup& setup,
                                     std::string& error)
 {
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
@@ -139,8 +167,9 @@ std::unique_ptr<Child> Child::start(const std::vector<std::string>& command, con
     startup.hStdOutput = child_out;
     startup.hStdError = child_err;
     PROCESS_INFORMATION info{};
-    const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        nullptr, &startup, &info);
+    // Started suspended, so that nothing runs before it is in its job.
+    const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE,
+                                        CREATE_SUSPENDED, nullptr, nullptr, &startup, &info);
     if (!started)
         error = last_error();
     close_handle(child_in);
@@ -152,6 +181,10 @@ std::unique_ptr<Child> Child::start(const std::vector<std::string>& command, con
         close_handle(s->err);
         return nullptr;
     }
+    s->job = make_job(setup.limits);
+    if (s->job != nullptr && !AssignProcessToJobObject(s->job, info.hProcess))
+        close_handle(s->job);
+    ResumeThread(info.hThread);
     CloseHandle(info.hThread);
     s->process = info.hProcess;
     return std::unique_ptr<Child>(new Child(std::move(s)));
@@ -166,6 +199,7 @@ Child::~Child()
     close_handle(system_->out);
     close_handle(system_->err);
     close_handle(system_->process);
+    close_handle(system_->job);
 }
 
 void Child::give(std::string_view bytes)
@@ -191,6 +225,9 @@ void Child::take(std::size_t limit)
     GetExitCodeProcess(system_->process, &code);
     ended_ = true;
     ending_ = {false, static_cast<long>(code)};
+    // Whatever it started and left holding the pipes ends with it.
+    if (system_->job != nullptr)
+        TerminateJobObject(system_->job, 1);
     drain(system_->out, out_, limit);
     drain(system_->err, err_, limit);
 }
@@ -214,7 +251,8 @@ void Child::kill()
 {
     if (ended_ || system_->process == nullptr)
         return;
-    TerminateProcess(system_->process, 1);
+    if (system_->job == nullptr || !TerminateJobObject(system_->job, 1))
+        TerminateProcess(system_->process, 1);
     WaitForSingleObject(system_->process, INFINITE);
     ended_ = true;
     ending_ = {false, 1};
