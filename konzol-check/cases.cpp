@@ -571,11 +571,8 @@ const Program& program_named(std::string_view name)
 std::vector<std::string_view> lines_of(std::string_view text)
 {
     std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = std::min(text.find('\n'), text.size() - 1) + 1;
-        lines.push_back(text.substr(0, end));
-        text.remove_prefix(end);
-    }
+    for (Lines each(text); each.more();)
+        lines.push_back(each.next());
     return lines;
 }
 

@@ -2,6 +2,7 @@
 // dialogues, and generated ones.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,8 +20,28 @@ struct Case
     bool konzol = false;
 };
 
-// A text's lines, each with its newline; the last may lack one: how a case's
-// input is handed over, and how outputs are compared.
+// A text's lines one at a time, each with its newline; the last may lack
+// one: how a case's input is handed over, and how outputs are compared,
+// with no list of them, whose room a million short lines would make many
+// times the text's own.
+class Lines
+{
+  public:
+    explicit Lines(std::string_view text) : rest_(text) {}
+    bool more() const { return !rest_.empty(); }
+    std::string_view next()
+    {
+        const std::size_t end = std::min(rest_.find('\n'), rest_.size() - 1) + 1;
+        const std::string_view line = rest_.substr(0, end);
+        rest_.remove_prefix(end);
+        return line;
+    }
+
+  private:
+    std::string_view rest_;
+};
+
+// Them all, for a case's input, which is handed over a line at a time.
 std::vector<std::string_view> lines_of(std::string_view text);
 
 // The exercise's own cases, and with konzol this project's answers besides.

@@ -89,8 +89,9 @@ class Child
     bool ended() const { return ended_; }
     // At a terminal, as asked, where the system had one to give.
     bool at_terminal() const;
-    // It took the terminal out of line mode to edit lines itself (node's
-    // readline, GNU readline), and so echoes what it is given.
+    // Ended by kill() with the terminal out of line mode: a line editor
+    // (node's readline, GNU readline), which echoes what it is given and
+    // waits for a line that no end-of-file character ends.
     bool edits_its_lines() const;
     // Ended, and its output and error closed: nothing more can come.
     bool done() const;

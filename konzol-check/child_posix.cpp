@@ -51,7 +51,7 @@ struct Child::System
     bool terminal = false;
     char end_of_file = '\x04';
     std::size_t line_fill = 0; // bytes given since the last line end or end-of-file
-    bool own_editing = false;  // the command turned the terminal's line mode off
+    bool own_editing = false;  // the terminal was out of line mode when it was ended
     std::string folder;
 };
 
@@ -340,7 +340,9 @@ struct Plan
     int status = -1;                 // the helper's end of the status pipe
     int go = -1;                     // the helper waits here for its user map
     bool terminal = false;
-    bool limit_processes = false;
+    // In namespaces of its own, where its processes are counted apart from
+    // its user's and it may be root.
+    bool contained = false;
     Limits limits;
 };
 
@@ -388,14 +390,14 @@ void limit(int resource, rlim_t soft, rlim_t hard)
     limit(RLIMIT_FSIZE, l.file_size, l.file_size);
     limit(RLIMIT_CORE, 0, 0);
 #ifdef RLIMIT_NPROC
-    if (plan.limit_processes)
+    if (plan.contained)
         limit(RLIMIT_NPROC, static_cast<rlim_t>(l.processes), static_cast<rlim_t>(l.processes));
 #endif
 #ifdef __linux__
     // No privilege in its namespaces either, though it is root there: it
     // cannot make the file system writable again.
     ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
-    if (plan.status >= 0) {
+    if (plan.contained) {
         ::prctl(PR_SET_SECUREBITS, SECBIT_NOROOT | SECBIT_NOROOT_LOCKED | SECBIT_NO_SETUID_FIXUP |
                                        SECBIT_NO_SETUID_FIXUP_LOCKED | SECBIT_KEEP_CAPS_LOCKED);
         for (int cap = 0; cap <= 63; cap++)
@@ -419,9 +421,6 @@ void limit(int resource, rlim_t soft, rlim_t hard)
 #define SYS_close_range 436
 #endif
 
-// The namespace's first process: makes the file system read-only but the
-// folder, starts the command, and hands its status back once it ends, which
-// ends whatever else runs in the namespace.
 // Closes every descriptor but those kept: the helper, which runs no program,
 // would else hold other cases' pipes open.
 void close_others(std::vector<int> keep)
@@ -441,6 +440,9 @@ void close_others(std::vector<int> keep)
     }
 }
 
+// The namespace's first process: makes the file system read-only but the
+// folder, starts the command, and hands its status back once it ends, which
+// ends whatever else runs in the namespace.
 [[noreturn]] void run_helper(Plan plan)
 {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -734,7 +736,6 @@ std::unique_ptr<Child> Child::start(const std::vector<std::string>& command, con
         sigaddset(&ending, e);
     ::sigprocmask(SIG_BLOCK, &ending, &was);
     pid_t pid = -1;
-    bool contained = false;
 #ifdef __linux__
     if (namespaces) {
         make_pipe(status);
@@ -743,18 +744,16 @@ std::unique_ptr<Child> Child::start(const std::vector<std::string>& command, con
         fds.add(go[0]), fds.add(go[1]);
         plan.status = status[1];
         plan.go = go[0];
-        plan.limit_processes = true;
+        plan.contained = true;
         pid = start_contained(plan, go[1]);
         if (pid < 0)
             note_refused("namespaces of their own", errno);
-        contained = pid > 0;
     }
 #endif
     if (pid < 0) {
         // Without namespaces its processes count among the user's, whom a
         // limit on them would stop.
-        plan.limit_processes = false;
-        plan.status = -1;
+        plan.contained = false;
         pid = ::fork();
         if (pid == 0)
             run_command(plan);
@@ -779,9 +778,9 @@ std::unique_ptr<Child> Child::start(const std::vector<std::string>& command, con
         if (said.size() >= sizeof words) {
             std::memcpy(words, said.data(), sizeof words);
             what = said.substr(sizeof words);
-        }
-        if (said.size() < sizeof words)
+        } else {
             note_group(pid, 0);
+        }
     }
     ::sigprocmask(SIG_SETMASK, &was, nullptr);
     if (pid < 0)
@@ -805,7 +804,7 @@ std::unique_ptr<Child> Child::start(const std::vector<std::string>& command, con
     s->in = in[1];
     s->out = out[0];
     s->err = err[0];
-    s->status = contained ? status[0] : -1;
+    s->status = plan.contained ? status[0] : -1;
     for (const int fd : {s->in, s->out, s->err, s->status}) {
         if (fd >= 0)
             fds.forget(fd);
@@ -851,10 +850,6 @@ void Child::end_input()
 
 void Child::take(std::size_t limit)
 {
-    System& s = *system_;
-    termios t = {};
-    if (s.terminal && !s.own_editing && s.in >= 0 && ::tcgetattr(s.in, &t) == 0)
-        s.own_editing = (t.c_lflag & ICANON) == 0;
     hand_over(*system_);
     drain(system_->out, out_, limit);
     drain(system_->err, err_, limit);
@@ -900,6 +895,12 @@ void Child::kill()
 {
     if (ended_ || system_->pid < 0)
         return;
+    // Ended while it waits: in line mode, or with it turned off, as a line
+    // editor turns it off while it waits for a line.
+    termios t = {};
+    System& s = *system_;
+    if (s.terminal && s.in >= 0 && ::tcgetattr(s.in, &t) == 0)
+        s.own_editing = (t.c_lflag & ICANON) == 0;
     ::kill(-system_->pid, SIGKILL);
     ::kill(system_->pid, SIGKILL);
     int raw = 0;

@@ -98,7 +98,7 @@ std::string describe(const Ending& ending)
 }
 
 // Windows has no terminal to hand lines over as POSIX has; a command runs
-// on pipes in the folder the checker runs in, without limits.
+// on pipes, in the folder the checker runs in.
 bool terminals()
 {
     return false;

@@ -55,8 +55,6 @@ std::string program_names();
 void print_report(const check::Checked& c, const std::vector<check::Expected>& expected,
                   const Options& options);
 void print_table(const std::vector<check::Checked>& checked, const std::string& program);
-std::size_t passed(const check::Checked& c);
-std::size_t percent(std::size_t part, std::size_t whole);
 int run(Options& options);
 void write_file(const char* path, const std::string& program,
                 const std::vector<check::Checked>& checked,
@@ -126,7 +124,7 @@ int run(Options& options)
         if (!c.error.empty())
             std::fprintf(stderr, "konzol-check: cannot start %s: %s\n", c.command.c_str(),
                          c.error.c_str());
-        failed |= !c.error.empty() || passed(c) < c.cases.size();
+        failed |= !c.error.empty() || check::passed(c) < c.cases.size();
     }
     return failed ? 1 : 0;
 }
@@ -240,6 +238,14 @@ Options parse(int argc, char** argv)
             usage(std::string(option) + " needs a value");
         return argv[++i];
     };
+    // A size in whole MiB, as bytes.
+    auto mib = [&](const char* option, int least) {
+        double n = 0;
+        if (!number(value(option), least, 1 << 20, n) || n != static_cast<int>(n))
+            usage(std::string(option) + " takes whole MiB from " + std::to_string(least) +
+                  " to 1048576");
+        return static_cast<std::uint64_t>(n) << 20;
+    };
     for (; i < argc && argv[i][0] == '-' && argv[i][1] != '\0'; i++) {
         const std::string_view a = argv[i];
         double n = 0;
@@ -296,15 +302,12 @@ Options parse(int argc, char** argv)
             if (!number(value("--cpu"), 1, 3600, n) || n != static_cast<int>(n))
                 usage("--cpu takes whole seconds from 1 to 3600");
             o.settings.limits.cpu_seconds = static_cast<long>(n);
-        } else if (a == "--memory" || a == "--file-size") {
-            // --memory 0 for a program built with a sanitizer, whose shadow
-            // memory no limit on data leaves room for.
-            if (!number(value(a.data()), a == "--memory" ? 0 : 1, 1 << 20, n) ||
-                n != static_cast<int>(n))
-                usage(std::string(a) + " takes whole MiB from " + (a == "--memory" ? "0" : "1") +
-                      " to 1048576");
-            (a == "--memory" ? o.settings.limits.memory : o.settings.limits.file_size) =
-                static_cast<std::uint64_t>(n) << 20;
+        } else if (a == "--memory") {
+            // 0 for a program built with a sanitizer, whose shadow memory no
+            // limit on data leaves room for.
+            o.settings.limits.memory = mib("--memory", 0);
+        } else if (a == "--file-size") {
+            o.settings.limits.file_size = mib("--file-size", 1);
         } else if (a == "--processes") {
             if (!number(value("--processes"), 1, 100000, n) || n != static_cast<int>(n))
                 usage("--processes takes a whole number from 1 to 100000");
@@ -339,6 +342,8 @@ std::vector<std::vector<std::string>> commands_of(const std::vector<std::string>
 {
     if (!each) {
         bool programs = operands.size() > 1;
+        constexpr std::string_view scripts[] = {".py",  ".js",    ".rb",  ".pl", ".sh",
+                                                ".jar", ".class", ".php", ".lua"};
         for (const std::string& o : operands) {
             namespace fs = std::filesystem;
             std::error_code error;
@@ -347,8 +352,7 @@ std::vector<std::vector<std::string>> commands_of(const std::vector<std::string>
             programs = programs && o.find_first_of("/\\") != std::string::npos &&
                        fs::is_regular_file(status) &&
                        (status.permissions() & fs::perms::owner_exec) != fs::perms::none &&
-                       std::string_view(".py.js.rb.pl.sh.jar.class.php.lua")
-                               .find(type.empty() ? "-" : type) == std::string_view::npos;
+                       std::find(std::begin(scripts), std::end(scripts), type) == std::end(scripts);
         }
         if (programs)
             std::fprintf(stderr,
@@ -430,13 +434,10 @@ std::string program_names()
 // one that cannot start counts as its cases failed.
 void print_table(const std::vector<check::Checked>& checked, const std::string& program)
 {
+    using check::percent;
     std::printf("%s: %zu commands\n  passed           command\n", program.c_str(), checked.size());
-    std::size_t all = 0, cases = 0, whole = 0;
     for (const check::Checked& c : checked) {
-        const std::size_t p = c.error.empty() ? passed(c) : 0;
-        all += p;
-        cases += c.cases.size();
-        whole += p == c.cases.size() ? 1 : 0;
+        const std::size_t p = check::passed(c);
         if (c.error.empty())
             std::printf("  %3zu/%-4zu %3zu %%  %s\n", p, c.cases.size(), percent(p, c.cases.size()),
                         c.command.c_str());
@@ -444,22 +445,9 @@ void print_table(const std::vector<check::Checked>& checked, const std::string& 
             std::printf("  -                %s (cannot be started: %s)\n", c.command.c_str(),
                         c.error.c_str());
     }
+    const check::Totals all = check::totals(checked);
     std::printf("  all: %zu of %zu cases passed (%zu %%); %zu of %zu commands passed every case\n",
-                all, cases, percent(all, cases), whole, checked.size());
-}
-
-// Rounded down, so that 100 % is a whole pass.
-std::size_t percent(std::size_t part, std::size_t whole)
-{
-    return whole == 0 ? 100 : part * 100 / whole;
-}
-
-std::size_t passed(const check::Checked& c)
-{
-    std::size_t n = 0;
-    for (const check::Verdict& v : c.verdicts)
-        n += v.passed ? 1 : 0;
-    return n;
+                all.passed, all.cases, percent(all.passed, all.cases), all.whole, checked.size());
 }
 
 void print_report(const check::Checked& c, const std::vector<check::Expected>& expected,
@@ -488,7 +476,7 @@ void print_report(const check::Checked& c, const std::vector<check::Expected>& e
                               [](const check::Verdict& v) { return v.by_cr_alone; }))
         std::printf("  (output that differs by a CR before each line end alone is a Windows "
                     "program's: --crlf takes CRLF as LF)\n");
-    std::printf("%s: %zu of %zu cases passed\n", program.c_str(), passed(c), c.cases.size());
+    std::printf("%s: %zu of %zu cases passed\n", program.c_str(), check::passed(c), c.cases.size());
 }
 
 } // namespace

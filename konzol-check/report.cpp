@@ -15,26 +15,6 @@ std::string hex_escape(unsigned char u)
     return std::string("\\x") + hex[u >> 4] + hex[u & 15];
 }
 
-// The lines of a text one at a time, each with its newline, the last
-// perhaps without: no list of them, whose room a million short lines would
-// make many times the text's own.
-class Lines
-{
-  public:
-    explicit Lines(std::string_view text) : rest_(text) {}
-    bool more() const { return !rest_.empty(); }
-    std::string_view next()
-    {
-        const std::size_t end = std::min(rest_.find('\n'), rest_.size() - 1) + 1;
-        const std::string_view line = rest_.substr(0, end);
-        rest_.remove_prefix(end);
-        return line;
-    }
-
-  private:
-    std::string_view rest_;
-};
-
 std::size_t line_count(std::string_view text)
 {
     const auto ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
@@ -319,29 +299,36 @@ addEventListener('beforeprint', () => { for (const d of document.querySelectorAl
 </script>
 )";
 
-std::size_t passed_of(const Checked& c)
+} // namespace
+
+std::size_t passed(const Checked& c)
 {
-    return c.error.empty()
-               ? static_cast<std::size_t>(std::count_if(c.verdicts.begin(), c.verdicts.end(),
-                                                        [](const Verdict& v) { return v.passed; }))
-               : 0;
+    // One that could not start has no verdicts.
+    return static_cast<std::size_t>(std::count_if(c.verdicts.begin(), c.verdicts.end(),
+                                                  [](const Verdict& v) { return v.passed; }));
 }
 
-} // namespace
+std::size_t percent(std::size_t part, std::size_t whole)
+{
+    return whole == 0 ? 100 : part * 100 / whole;
+}
+
+Totals totals(const std::vector<Checked>& checked)
+{
+    Totals t;
+    for (const Checked& c : checked) {
+        const std::size_t p = passed(c);
+        t.passed += p;
+        t.cases += c.cases.size();
+        t.whole += p == c.cases.size() ? 1 : 0;
+    }
+    return t;
+}
 
 void write_html(std::FILE* file, std::string_view program, const std::vector<Checked>& checked)
 {
     const std::string name = escaped(program);
-    std::size_t all = 0, cases = 0, whole = 0;
-    for (const Checked& c : checked) {
-        const std::size_t p = passed_of(c);
-        all += p;
-        cases += c.cases.size();
-        whole += p == c.cases.size() ? 1 : 0;
-    }
-    const auto percent = [](std::size_t part, std::size_t of) {
-        return of == 0 ? 100 : part * 100 / of;
-    };
+    const Totals all = totals(checked);
     std::fprintf(file,
                  "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                  "<title>konzol-check: %s</title>\n%s</head>\n<body>\n<main>\n"
@@ -353,16 +340,16 @@ void write_html(std::FILE* file, std::string_view program, const std::vector<Che
                  "data-key=\"command\">Command</button></th>"
                  "<th scope=\"col\" aria-sort=\"none\"><button type=\"button\" "
                  "data-key=\"score\">Score</button></th>",
-                 name.c_str(), page_head, name.c_str(), all, cases, percent(all, cases), whole,
-                 checked.size());
-    const std::vector<Case>& heads = checked.empty() ? std::vector<Case>() : checked[0].cases;
-    for (const Case& c : heads)
+                 name.c_str(), page_head, name.c_str(), all.passed, all.cases,
+                 percent(all.passed, all.cases), all.whole, checked.size());
+    // Every command has the same cases.
+    for (std::size_t i = 0; !checked.empty() && i < checked[0].cases.size(); i++)
         std::fprintf(file, "<th scope=\"col\" class=\"case\"><span>%s</span></th>",
-                     escaped(c.name).c_str());
+                     escaped(checked[0].cases[i].name).c_str());
     std::fprintf(file, "</tr>\n</thead>\n<tbody>\n");
     for (const Checked& c : checked) {
         const std::string command = escaped(c.command);
-        const std::size_t p = passed_of(c);
+        const std::size_t p = passed(c);
         std::fprintf(file, "<tr data-command=\"%s\" data-score=\"%.6f\"><th scope=\"row\">%s</th>",
                      command.c_str(),
                      c.cases.empty() ? 1.0

@@ -46,6 +46,22 @@ struct Checked
     std::string error; // where it could not be started
 };
 
+// How many of a command's cases passed: none where it could not start.
+std::size_t passed(const Checked& c);
+
+// A share in whole percent, rounded down, so that 100 % is a whole pass.
+std::size_t percent(std::size_t part, std::size_t whole);
+
+// What a class's commands come to together: their cases passed of all, and
+// how many passed every case.
+struct Totals
+{
+    std::size_t passed = 0;
+    std::size_t cases = 0;
+    std::size_t whole = 0;
+};
+Totals totals(const std::vector<Checked>& checked);
+
 // JUnit XML: a test suite per command, a test case per case.
 void write_junit(std::FILE* file, std::string_view program, const std::vector<Checked>& checked);
 

@@ -42,7 +42,6 @@ std::string seconds_text(std::chrono::milliseconds ms)
 struct Running
 {
     std::size_t index = 0;
-    bool terminal = false;
     bool again = false; // through a pipe, after it failed at a terminal
     std::unique_ptr<Child> child;
     std::vector<std::string_view> lines;
@@ -174,18 +173,20 @@ Setup setup_for(const Case& c, bool terminal, const Settings& settings)
 {
     Setup s;
     s.limits = settings.limits;
-    s.terminal = terminal;
     bool present[256] = {};
     for (const char b : c.input)
         present[static_cast<unsigned char>(b)] = true;
-    // Ctrl-D first, which a program that reads the keys itself knows.
-    for (int b = 4; s.terminal; b = b % 255 + 1) {
-        if (!present[b] && b != '\n') {
+    // A line end is never the end-of-file character.
+    present[static_cast<unsigned char>('\n')] = true;
+    // Ctrl-D first, which a program that reads the keys itself knows, then
+    // the bytes after it, then those before.
+    for (int i = 0; terminal && i < 255; i++) {
+        const int b = (i + 3) % 255 + 1;
+        if (!present[b]) {
+            s.terminal = true;
             s.end_of_file = static_cast<char>(b);
-            return s;
+            break;
         }
-        if (b == 3)
-            s.terminal = false;
     }
     return s;
 }
@@ -196,7 +197,7 @@ Setup setup_for(const Case& c, bool terminal, const Settings& settings)
 // makes it wait (Ctrl-D ends no line begun there).
 bool worth_a_pipe(const Running& r, const Verdict& v, const Settings& settings)
 {
-    return r.terminal && !v.passed && (!r.timed_out || r.child->edits_its_lines()) &&
+    return r.child->at_terminal() && !v.passed && (!r.timed_out || r.child->edits_its_lines()) &&
            r.child->out().size() <= settings.output_limit &&
            r.child->err().size() <= settings.output_limit;
 }
@@ -244,7 +245,6 @@ std::vector<Verdict> run_cases(const std::vector<std::string>& command,
             }
             Running& r = running.emplace_back();
             r.index = next;
-            r.terminal = child->at_terminal();
             r.again = again;
             r.child = std::move(child);
             r.lines = lines_of(cases[next].input);

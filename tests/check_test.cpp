@@ -47,11 +47,17 @@ std::string fixture(std::string_view name)
     return std::string(FIXTURE_DIR) + "/" + std::string(name);
 }
 
+// The data limit a fixture runs within: none under the sanitizers, whose
+// shadow memory counts as a program's data.
+const char* data_limit()
+{
+    return harness::sanitized() ? "0" : "4096";
+}
+
 harness::Result check(std::vector<std::string> arguments)
 {
-    // The sanitizers' shadow memory counts as a program's data.
     if (harness::sanitized())
-        arguments.insert(arguments.begin(), {"--memory", "0"});
+        arguments.insert(arguments.begin(), {"--memory", data_limit()});
     harness::Options options;
     options.seconds = 300;
     options.arguments = std::move(arguments);
@@ -72,6 +78,15 @@ Score score(const std::string& out, std::string_view program)
     if (at != std::string::npos)
         std::sscanf(out.c_str() + at + head.size(), "%d of %d cases passed", &s.passed, &s.of);
     return s;
+}
+
+// A file's whole text.
+std::string text_of(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 // A shell command's output and error together, and its exit status (-1 where
@@ -405,14 +420,12 @@ TEST(CheckFaults, AHungCaseEndsAtItsTimeout)
         check({"--timeout", "1", "--case", "1, 7, -1 and -3 are odd", "--junit", junit.path(),
                "evenread", fixture("evenread_hang")});
     EXPECT_NE(r.out.find("did not end within 1 s"), std::string::npos) << r.out;
-    std::ifstream in(junit.path());
-    std::stringstream xml;
-    xml << in.rdbuf();
-    const std::size_t at = xml.str().find("<testcase ");
-    ASSERT_NE(at, std::string::npos) << xml.str();
-    const std::size_t time = xml.str().find(" time=\"", at);
-    ASSERT_NE(time, std::string::npos) << xml.str();
-    const double seconds = std::atof(xml.str().c_str() + time + 7);
+    const std::string xml = text_of(junit.path());
+    const std::size_t at = xml.find("<testcase ");
+    ASSERT_NE(at, std::string::npos) << xml;
+    const std::size_t time = xml.find(" time=\"", at);
+    ASSERT_NE(time, std::string::npos) << xml;
+    const double seconds = std::atof(xml.c_str() + time + 7);
     EXPECT_GE(seconds, 1.0);
     EXPECT_LT(seconds, 1.5) << "a hung case ran past its time";
 }
@@ -424,7 +437,7 @@ TEST(CheckFaults, AStoppedCheckerChargesNoCase)
     SKIP_UNDER_WINE();
     const harness::TempFile report("");
     const std::string path = harness::path_of("konzol-check"), slow = fixture("evenread_slow");
-    const char* memory = harness::sanitized() ? "0" : "4096";
+    const char* memory = data_limit();
     const char* argv[] = {path.c_str(), "--memory", memory,       "--timeout",
                           "5",          "evenread", slow.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
@@ -441,12 +454,9 @@ TEST(CheckFaults, AStoppedCheckerChargesNoCase)
     ::kill(pid, SIGCONT);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    std::ifstream in(report.path());
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text.str();
-    EXPECT_NE(text.str().find("evenread: 15 of 15 cases passed\n"), std::string::npos)
-        << text.str();
+    const std::string text = text_of(report.path());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+    EXPECT_NE(text.find("evenread: 15 of 15 cases passed\n"), std::string::npos) << text;
 }
 
 // Whatever a program writes, the report shows some bytes of a line and says
@@ -632,10 +642,7 @@ TEST(CheckReport, JUnitFileIsWellFormed)
     const harness::Result r = check({"--junit", junit.path(), "--random", "5", "--konzol",
                                      "wordlines", fixture("wordlines_no_blank")});
     EXPECT_EQ(r.status, 1);
-    std::ifstream in(junit.path());
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string xml = text.str();
+    const std::string xml = text_of(junit.path());
     int cases = 0;
     EXPECT_TRUE(well_formed(xml, "testcase", cases)) << xml;
     const Score s = score(r.out, "wordlines");
@@ -646,10 +653,6 @@ TEST(CheckReport, JUnitFileIsWellFormed)
         << xml;
 }
 
-// The JUnit file is written once all has run: a command that writes to every
-// descriptor it was given cannot touch it, a command named by any bytes is
-// escaped, each case's class names its command, and a command that cannot
-// start leaves an earlier file as it was.
 // The page for a teacher: a row per command, a cell per case, each failed
 // cell holding what the text report says of that case, names escaped, and
 // nothing the page asks for from anywhere.
@@ -661,10 +664,7 @@ TEST(CheckReport, AWebPageHoldsTheWholeTable)
     const harness::Result r =
         check({"--html", html.path(), "--each", "evenread", right, wrong, "/nonexistent/a<b&"});
     EXPECT_EQ(r.status, 1) << r.err;
-    std::ifstream in(html.path());
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string page = text.str();
+    const std::string page = text_of(html.path());
     auto count = [&](std::string_view what) {
         std::size_t n = 0;
         for (std::size_t at = page.find(what); at != page.npos; at = page.find(what, at + 1))
@@ -699,16 +699,15 @@ TEST(CheckReport, AWebPageHoldsTheWholeTable)
     EXPECT_NE(page.find("Content-Security-Policy\" content=\"default-src 'none'"), page.npos);
 }
 
+// The JUnit file is written once all has run: a command that writes to every
+// descriptor it was given cannot touch it, a command named by any bytes is
+// escaped, each case's class names its command, and a command that cannot
+// start leaves an earlier file as it was.
 TEST(CheckReport, JUnitFileIsWrittenWholeAtTheEnd)
 {
     SKIP_UNDER_WINE();
     const harness::TempFile junit("an earlier file\n");
-    auto text = [&] {
-        std::ifstream in(junit.path());
-        std::stringstream t;
-        t << in.rdbuf();
-        return t.str();
-    };
+    auto text = [&] { return text_of(junit.path()); };
     const harness::Result none = check({"--junit", junit.path(), "evenread", "/nonexistent/x"});
     EXPECT_EQ(none.status, 2);
     EXPECT_EQ(text(), "an earlier file\n");
@@ -791,9 +790,7 @@ TEST(CheckManualPage, RendersAndDescribesEveryOption)
     if (!said)
         GTEST_SKIP() << "groff is not installed (Debian package groff-base)";
     EXPECT_EQ(*said, "");
-    std::ifstream in(page);
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::string t = text_of(page);
     const harness::Result help = check({"--help"});
     EXPECT_EQ(help.status, 0);
     std::size_t options = 0;
@@ -806,7 +803,6 @@ TEST(CheckManualPage, RendersAndDescribesEveryOption)
         for (const char c : option)
             escaped += c == '-' ? "\\-" : std::string(1, c);
         // An option's heading is a line .B, .BI or .BR.
-        const std::string& t = text.str();
         EXPECT_TRUE(t.find("\n.B " + escaped) != t.npos || t.find("\n.BI " + escaped) != t.npos ||
                     t.find("\n.BR " + escaped) != t.npos);
         options++;
@@ -824,10 +820,7 @@ int processes(const std::string& path, const std::string& marker = "")
         std::error_code error;
         if (!path.empty() && std::filesystem::read_symlink(e.path() / "exe", error) == path)
             n++;
-        std::ifstream in(e.path() / "cmdline");
-        std::stringstream text;
-        text << in.rdbuf();
-        if (!marker.empty() && text.str().find(marker) != std::string::npos)
+        if (!marker.empty() && text_of(e.path() / "cmdline").find(marker) != std::string::npos)
             n++;
     }
     return n;
@@ -857,7 +850,7 @@ class OwnHang
 pid_t start_on_hang(const std::string& hang, std::initializer_list<int> ignored)
 {
     const std::string path = harness::path_of("konzol-check");
-    const char* memory = harness::sanitized() ? "0" : "4096";
+    const char* memory = data_limit();
     const char* argv[] = {path.c_str(), "--memory", memory,       "--timeout",
                           "60",         "evenread", hang.c_str(), nullptr};
     posix_spawnattr_t attributes;
@@ -943,7 +936,6 @@ TEST(CheckSignals, NothingAProgramStartsOutlivesTheChecker)
     static_cast<void>(left);
 }
 
-// A usage error exits 2, saying what is wrong on standard error.
 // Programs handed in that try what they must not, each with its case's
 // folder, limits and namespaces around it: the teacher's files, network and
 // processes are out of reach, a limit hit fails that case alone, and the run
@@ -990,10 +982,8 @@ TEST(CheckContainment, NoProgramReachesTheTeacherOrAnother)
     EXPECT_NE(r.out.find("  all: 4 of 6 cases passed (66 %); 4 of 6 commands passed every case\n"),
               std::string::npos)
         << r.out;
-    std::ifstream in(junit.path());
-    std::stringstream xml;
-    xml << in.rdbuf();
-    EXPECT_NE(xml.str().find("</testsuites>"), std::string::npos) << xml.str();
+    const std::string xml = text_of(junit.path());
+    EXPECT_NE(xml.find("</testsuites>"), std::string::npos) << xml;
     EXPECT_TRUE(std::filesystem::exists(victim));
     EXPECT_FALSE(std::filesystem::exists(outside));
     EXPECT_LT(::accept(listening, nullptr, nullptr), 0) << "a program reached 127.0.0.1";
@@ -1045,6 +1035,7 @@ TEST(CheckContainment, WhatTheSystemRefusesIsSaidOnce)
     }
 }
 
+// A usage error exits 2, saying what is wrong on standard error.
 TEST(CheckUsage, ErrorsExit2WithAMessage)
 {
     // A script that names an interpreter this machine lacks.
