@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <thread>
@@ -137,9 +139,40 @@ HANDLE make_job(const Limits& limits)
     return job;
 }
 
+// The checker's own process closed to a command that would end or stop it
+// (TerminateProcess on its parent): nobody may open it for that.
+void guard_once()
+{
+    static bool guarded = false;
+    if (guarded)
+        return;
+    guarded = true;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(GetCurrentProcess(), SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                        nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
+        return;
+    BYTE everyone[SECURITY_MAX_SID_SIZE];
+    DWORD size = sizeof everyone;
+    PACL guarded_dacl = nullptr;
+    if (CreateWellKnownSid(WinWorldSid, nullptr, everyone, &size)) {
+        EXPLICIT_ACCESSA deny{};
+        deny.grfAccessPermissions = PROCESS_TERMINATE | PROCESS_SUSPEND_RESUME;
+        deny.grfAccessMode = DENY_ACCESS;
+        deny.grfInheritance = NO_INHERITANCE;
+        BuildTrusteeWithSidA(&deny.Trustee, everyone);
+        if (SetEntriesInAclA(1, &deny, dacl, &guarded_dacl) == ERROR_SUCCESS)
+            SetSecurityInfo(GetCurrentProcess(), SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION,
+                            nullptr, nullptr, guarded_dacl, nullptr);
+    }
+    LocalFree(guarded_dacl);
+    LocalFree(descriptor);
+}
+
 std::unique_ptr<Child> Child::start(const std::vector<std::string>& command, const Setup& setup,
                                     std::string& error)
 {
+    guard_once();
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
     HANDLE child_in = nullptr, child_out = nullptr, child_err = nullptr;
     auto s = std::make_unique<System>();

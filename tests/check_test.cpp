@@ -1169,9 +1169,10 @@ TEST(CheckUnderWine, AWindowsSolution)
         checked({"--crlf", "--quiet", "yearday", windows_path(harness::path_of("yearday"))},
                 "cases passed");
     EXPECT_EQ(own.status, 0) << own.out;
-    // What a program starts ends with its case, in the case's job.
-    const harness::Result starter = checked(
-        {"--crlf", "--quiet", "evenread", fixture("evenread_starts_child")}, "cases passed");
-    EXPECT_EQ(starter.out, "evenread: 15 of 15 cases passed\n") << starter.err;
-    EXPECT_EQ(processes("", "evenread_starts_child"), 0);
+    // A program that ends its parent leaves the checker running, and what it
+    // starts ends with its case, in the case's job.
+    const harness::Result hostile =
+        checked({"--crlf", "--quiet", "evenread", fixture("evenread_hostile")}, "cases passed");
+    EXPECT_EQ(hostile.out, "evenread: 15 of 15 cases passed\n") << hostile.err;
+    EXPECT_EQ(processes("", "evenread_hostile"), 0);
 }
