@@ -1174,5 +1174,12 @@ TEST(CheckUnderWine, AWindowsSolution)
     const harness::Result hostile =
         checked({"--crlf", "--quiet", "evenread", fixture("evenread_hostile")}, "cases passed");
     EXPECT_EQ(hostile.out, "evenread: 15 of 15 cases passed\n") << hostile.err;
-    EXPECT_EQ(processes("", "evenread_hostile"), 0);
+    // Wine ends a job's processes a few seconds after it is told to; left
+    // out of a job, they would wait for ever.
+    int left = processes("", "evenread_hostile");
+    for (int i = 0; left > 0 && i < 300; i++) {
+        ::usleep(100000);
+        left = processes("", "evenread_hostile");
+    }
+    EXPECT_EQ(left, 0);
 }
